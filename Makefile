@@ -1,0 +1,47 @@
+# The two set-up commands are `make run` and `make test`; each installs what is missing first.
+JOBS ?= $(shell nproc)
+WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
+
+.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format clean
+
+deps:
+	@scripts/install-packages.sh
+
+build: deps
+	@cmake --preset default $(WERROR) >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	@./build/outflow
+
+test: build
+	@ctest --preset default -j $(JOBS)
+
+# The differential tests against MPFR with 10^8 cases in all.
+test-long: build
+	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_tests --gtest_filter='*Differential*'
+
+sanitize: deps
+	@cmake --preset sanitize $(WERROR) >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
+
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@./build-bench/bench/outflow_bench
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz $(WERROR) >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf build build-sanitize build-bench build-fuzz

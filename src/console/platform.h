@@ -1,0 +1,84 @@
+#pragma once
+
+// The one small layer between the program and the machine it runs on: the process's
+// standard streams, interrupt signals, exit, and a terminal of character cells with a
+// keyboard and a clock. The real implementation is a POSIX terminal (posix_*.cpp); the unit
+// tests link an in-memory one. Which one is chosen at link time.
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// ---- The process -------------------------------------------------------------------------
+
+// Saves the handling of SIGTERM, SIGHUP and SIGQUIT and installs an end at once with exit
+// status 255 and no report (the part of the operating system's Ctrl-C signal).
+void take_over_interrupts();
+// Puts back every handling saved by take_over_interrupts and watch_break_key.
+void restore_interrupts();
+// Reads from the process's standard input; returns the count, 0 at its end.
+std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity);
+// Writes all bytes to the process's standard output (file descriptor 1).
+void write_standard_output(const std::uint8_t* bytes, std::size_t count);
+[[noreturn]] void end_process(std::uint8_t status);
+
+// ---- The terminal ------------------------------------------------------------------------
+
+// One character cell: a code page 852 byte and its attribute (foreground bits 0-3,
+// background bits 4-6, blink bit 7).
+struct Cell {
+    std::uint8_t byte;
+    std::uint8_t attribute;
+};
+
+inline constexpr std::size_t max_columns = 256;
+inline constexpr std::size_t max_rows = 256;
+
+// The console's grid: the truth of what the screen shows. The terminal is told only what
+// differs from what it was told before.
+struct Screen {
+    std::uint16_t columns;
+    std::uint16_t rows;
+    // The cursor, counted from 0.
+    std::uint16_t cursor_column;
+    std::uint16_t cursor_row;
+    // Whole-screen scrolls made since the last present, so the terminal can scroll too
+    // instead of having every row redrawn.
+    std::uint16_t pending_scrolls;
+    // Row by row: cells[row * columns + column].
+    Cell cells[max_columns * max_rows];
+};
+
+// Takes the terminal over (raw input, see posix_terminal.cpp) and returns its size,
+// 80x25 where it reports none, at most max_columns x max_rows. Where there is no terminal
+// the process ends with one line on standard error and status 1.
+void open_terminal(std::uint16_t& columns, std::uint16_t& rows);
+// Puts the terminal's settings back as they were, resets the pen and shows the cursor.
+// Does nothing when the terminal is not taken over, so every way out may call it.
+void leave_terminal();
+// The break key: each press sets *break_pending and wakes a waiting wait_key, which then
+// gives the key code 3.
+void watch_break_key(volatile std::sig_atomic_t* break_pending);
+
+// Brings the terminal up to date with the grid: the cells that differ, then the cursor,
+// in one write. Clears pending_scrolls.
+void present(Screen& screen);
+// A short beep, sent with the next present.
+void beep();
+
+// A key from the keyboard: a character code in code page 852, or 0 and a second code
+// (a PC scan code) for a key without a character. Waits for one.
+struct KeyPress {
+    std::uint8_t code;
+    std::uint8_t scan_code;
+};
+KeyPress wait_key();
+// Drops every key still waiting.
+void discard_keys();
+
+// Returns after the given number of milliseconds on the monotonic clock; reads no key.
+void sleep_ms(std::uint16_t milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/error_sites.h"
+
+// Returns when `io_result` is 0; otherwise ends the program with run-time error `io_result`,
+// reported at `site`.
+void io_check(ErrorSite site);
+
+// Ends the program with a run-time error and its one-line report.
+[[noreturn]] void run_error(std::uint16_t code, ErrorSite site);
+
+// Ends the program normally, without a report.
+[[noreturn]] void program_end(std::uint16_t code);

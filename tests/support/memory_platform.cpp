@@ -1,0 +1,188 @@
+#include "support/memory_platform.h"
+
+#include <deque>
+
+#include "console/platform.h"
+
+namespace memory_platform {
+namespace {
+
+struct Key {
+    bool is_break;
+    platform::KeyPress press;
+};
+
+struct State {
+    std::uint16_t columns = 80;
+    std::uint16_t rows = 25;
+    std::deque<Key> keys;
+    std::string standard_input;
+    std::size_t standard_input_read = 0;
+    std::string standard_output;
+    bool break_in_next_sleep = false;
+    volatile std::sig_atomic_t* break_pending = nullptr;
+    // The last present: its grid, and a copy of what that grid held then.
+    const platform::Screen* presented = nullptr;
+    std::vector<platform::Cell> shown_cells;
+    std::uint16_t shown_column = 0;
+    std::uint16_t shown_row = 0;
+    Record record;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+}  // namespace
+
+void reset() {
+    state() = State{};
+}
+
+void set_terminal_size(std::uint16_t columns, std::uint16_t rows) {
+    state().columns = columns;
+    state().rows = rows;
+}
+
+void queue_keys(std::string_view codes) {
+    for (char code : codes) {
+        state().keys.push_back({false, {static_cast<std::uint8_t>(code), 0}});
+    }
+}
+
+void queue_scan_key(std::uint8_t scan_code) {
+    state().keys.push_back({false, {0, scan_code}});
+}
+
+void queue_break() {
+    state().keys.push_back({true, {3, 0}});
+}
+
+void break_during_next_sleep() {
+    state().break_in_next_sleep = true;
+}
+
+std::size_t keys_waiting() {
+    return state().keys.size();
+}
+
+void set_standard_input(std::string_view bytes) {
+    state().standard_input = bytes;
+    state().standard_input_read = 0;
+}
+
+const std::string& standard_output() {
+    return state().standard_output;
+}
+
+const Record& record() {
+    return state().record;
+}
+
+bool terminal_shows_grid() {
+    const auto& s = state();
+    if (s.presented == nullptr) return false;
+    const platform::Screen& grid = *s.presented;
+    if (grid.cursor_column != s.shown_column || grid.cursor_row != s.shown_row) return false;
+    if (s.shown_cells.size() != std::size_t{grid.columns} * grid.rows) return false;
+    for (std::size_t index = 0; index < s.shown_cells.size(); ++index) {
+        if (grid.cells[index].byte != s.shown_cells[index].byte ||
+            grid.cells[index].attribute != s.shown_cells[index].attribute) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace memory_platform
+
+namespace platform {
+
+using memory_platform::Key;
+using memory_platform::state;
+
+void take_over_interrupts() {
+    state().record.interrupts_taken = true;
+}
+
+void restore_interrupts() {
+    state().record.interrupts_restored = true;
+}
+
+std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
+    auto& s = state();
+    std::size_t count = 0;
+    while (count < capacity && s.standard_input_read < s.standard_input.size()) {
+        bytes[count++] = static_cast<std::uint8_t>(s.standard_input[s.standard_input_read++]);
+    }
+    return count;
+}
+
+void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    auto& s = state();
+    if (s.standard_output.empty()) {
+        s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
+    }
+    s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+void end_process(std::uint8_t status) {
+    throw memory_platform::ProcessEnded{status};
+}
+
+void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
+    state().record.terminal_open = true;
+    columns = state().columns;
+    rows = state().rows;
+}
+
+void leave_terminal() {
+    if (state().record.terminal_open) state().record.terminal_left = true;
+}
+
+void watch_break_key(volatile std::sig_atomic_t* break_pending) {
+    state().break_pending = break_pending;
+}
+
+void present(Screen& screen) {
+    auto& s = state();
+    ++s.record.presents;
+    s.presented = &screen;
+    s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
+    s.shown_column = screen.cursor_column;
+    s.shown_row = screen.cursor_row;
+    screen.pending_scrolls = 0;
+}
+
+void beep() {
+    ++state().record.beeps;
+}
+
+KeyPress wait_key() {
+    auto& s = state();
+    if (s.presented != nullptr && !memory_platform::terminal_shows_grid()) {
+        ++s.record.waits_on_unshown_screen;
+    }
+    if (s.keys.empty()) throw memory_platform::KeysExhausted{};
+    auto key = s.keys.front();
+    s.keys.pop_front();
+    if (key.is_break && s.break_pending != nullptr) *s.break_pending = 1;
+    return key.press;
+}
+
+void discard_keys() {
+    ++state().record.discards;
+    state().keys.clear();
+}
+
+void sleep_ms(std::uint16_t milliseconds) {
+    auto& s = state();
+    s.record.sleeps.push_back(milliseconds);
+    if (s.break_in_next_sleep) {
+        s.break_in_next_sleep = false;
+        if (s.break_pending != nullptr) *s.break_pending = 1;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "console/platform.h"
+#include "runtime/program_end.h"
+#include "runtime/text_statements.h"
+#include "unit/runtime_test_device.h"
+
+namespace {
+
+using memory_platform::ProcessEnded;
+
+// Runs an end of the program and returns the exit status it ended with.
+template <typename End>
+int status_of(End end) {
+    try {
+        end();
+    } catch (const ProcessEnded& ended) {
+        return ended.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+}
+
+struct ReportCase {
+    std::uint16_t code;
+    ErrorSite site;
+    int status;
+    const char* report;
+};
+
+class RunError : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(RunError, EndsWithTheCodeAndTheOneLineReport) {
+    const ReportCase& c = GetParam();
+    test_device::start();
+    EXPECT_EQ(status_of([&] { run_error(c.code, c.site); }), c.status);
+    EXPECT_EQ(memory_platform::standard_output(), c.report);
+    EXPECT_EQ(error_location.segment, 0);
+    EXPECT_EQ(error_location.offset, static_cast<std::uint16_t>(c.site));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunError,
+    ::testing::Values(
+        ReportCase{106, ErrorSite::height_read_check, 106, "Runtime error 106 at 0000:00C3.\r\n"},
+        ReportCase{106, ErrorSite::answer_read_check, 106, "Runtime error 106 at 0000:0164.\r\n"},
+        ReportCase{205, ErrorSite::height_multiply, 205, "Runtime error 205 at 0000:00D7.\r\n"},
+        ReportCase{207, ErrorSite::height_square_root, 207, "Runtime error 207 at 0000:00E1.\r\n"},
+        ReportCase{5, ErrorSite::output_check, 5, "Runtime error 005 at 0000:0010.\r\n"},
+        // Only the low 8 bits are the status and the number shown.
+        ReportCase{0x1CF, ErrorSite::output_check, 0xCF, "Runtime error 207 at 0000:0010.\r\n"}));
+
+TEST(ErrorSites, EachPlaceThatCanFailHasItsOwnLocation) {
+    std::set<std::uint16_t> offsets;
+    for (ErrorSite site : {ErrorSite::height_read_check, ErrorSite::height_multiply,
+                           ErrorSite::height_square_root, ErrorSite::answer_read_check,
+                           ErrorSite::output_check}) {
+        // An offset of 0 would read as "no error" and suppress the report.
+        EXPECT_NE(static_cast<std::uint16_t>(site), 0);
+        offsets.insert(static_cast<std::uint16_t>(site));
+    }
+    EXPECT_EQ(offsets.size(), 5u);
+}
+
+TEST(IoCheck, ReturnsWhileNoErrorIsPending) {
+    test_device::start();
+    io_check(ErrorSite::output_check);
+    EXPECT_EQ(memory_platform::standard_output(), "");
+}
+
+TEST(IoCheck, TurnsAFailedReadIntoRunError106AtItsOwnPlace) {
+    test_device::start({"abc\r\n"});
+    EXPECT_EQ(read_integer(standard_input), 0);
+    EXPECT_EQ(status_of([] { io_check(ErrorSite::answer_read_check); }), 106);
+    EXPECT_EQ(memory_platform::standard_output(), "Runtime error 106 at 0000:0164.\r\n");
+}
+
+TEST(ProgramEnd, EndsWithTheCodeAndNoReport) {
+    test_device::start();
+    EXPECT_EQ(status_of([] { program_end(0); }), 0);
+    EXPECT_EQ(memory_platform::standard_output(), "");
+    EXPECT_EQ(error_location.offset, 0);
+    EXPECT_EQ(exit_code, 0);
+    test_device::start();
+    EXPECT_EQ(status_of([] { program_end(255); }), 255);
+    EXPECT_EQ(memory_platform::standard_output(), "");
+}
+
+TEST(EndSequence, DrawsWhatTheOutputStreamStillHoldsAndClosesBoth) {
+    test_device::start();
+    write_text(standard_output, "unflushed", 0);
+    EXPECT_EQ(status_of([] { program_end(0); }), 0);
+    EXPECT_EQ(test_device::everything_written(), "unflushed");
+    EXPECT_EQ(standard_input.mode, StreamMode::closed);
+    EXPECT_EQ(standard_output.mode, StreamMode::closed);
+}
+
+TEST(EndSequence, GivesTheTerminalBackBeforeTheReportReachesIt) {
+    test_device::start();
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    platform::open_terminal(columns, rows);
+    EXPECT_EQ(status_of([] { run_error(207, ErrorSite::height_square_root); }), 207);
+    EXPECT_TRUE(memory_platform::record().terminal_left);
+    EXPECT_TRUE(memory_platform::record().interrupts_restored);
+    EXPECT_TRUE(memory_platform::record().terminal_left_before_output);
+}
+
+}  // namespace
