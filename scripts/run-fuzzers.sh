@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for the given number of seconds, side by side,
+# and fails when any of them finds a crash or a sanitizer report.
+set -uo pipefail
+build=${1:?build directory}
+seconds=${2:?seconds}
+shopt -s nullglob
+targets=("$build"/tests/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "no fuzz targets in $build/tests" >&2
+    exit 1
+fi
+pids=()
+for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    corpus="$build/fuzz-corpus/$name"
+    mkdir -p "$corpus"
+    "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" \
+        "$corpus" >"$build/$name.log" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+    name=$(basename "${targets[$i]}")
+    if wait "${pids[$i]}"; then
+        runs=$(grep -m1 'stat::number_of_executed_units' "$build/$name.log" | awk '{print $2}')
+        echo "$name: ${runs:-?} executions, no findings"
+    else
+        echo "$name: FAILED (log: $build/$name.log)"
+        tail -n 30 "$build/$name.log"
+        status=1
+    fi
+done
+exit $status
