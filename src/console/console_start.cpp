@@ -1,0 +1,51 @@
+#include "console/console.h"
+#include "console/console_grid.h"
+
+namespace {
+
+// A terminal cannot report the colours under its cursor, so the console assumes light grey
+// on black, the colours a text screen starts in.
+constexpr std::uint8_t starting_attribute = 7;
+
+void take_window(std::uint16_t columns, std::uint16_t rows) {
+    console.window_left = 0;
+    console.window_top = 0;
+    console.window_right = static_cast<std::uint8_t>(columns - 1);
+    console.window_bottom = static_cast<std::uint8_t>(rows - 1);
+}
+
+// The screen is not cleared: the grid starts as what an untouched terminal shows, blanks
+// with the cursor in the top-left cell. Nothing is drawn before the first clear_window,
+// which homes the cursor, so where the terminal's own cursor stood does not matter.
+void take_screen(std::uint16_t columns, std::uint16_t rows) {
+    console_screen.columns = columns;
+    console_screen.rows = rows;
+    console_screen.cursor_column = 0;
+    console_screen.cursor_row = 0;
+    console_screen.pending_scrolls = 0;
+    for (std::uint16_t row = 0; row < rows; ++row)
+        blank_row(row, 0, columns - 1);
+}
+
+void bind_streams() {
+    open_stream(standard_input, StreamMode::input, console_read_line, device_does_nothing,
+                device_does_nothing);
+    open_stream(standard_output, StreamMode::output, console_write, console_write,
+                device_does_nothing);
+}
+
+}  // namespace
+
+void console_start() {
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    platform::open_terminal(columns, rows);
+    take_window(columns, rows);
+    console.text_attribute = starting_attribute;
+    take_screen(columns, rows);
+    console.break_pending = 0;
+    console.pending_scan_code = 0;
+    // pause_ms sleeps on the platform's monotonic clock, so it needs no measuring here.
+    platform::watch_break_key(&console.break_pending);
+    bind_streams();
+}
