@@ -1,0 +1,51 @@
+#include "console/console.h"
+#include "outflow/demonstration.h"
+#include "outflow/program_variables.h"
+#include "outflow/statements.h"
+#include "outflow/texts.h"
+#include "runtime/program_end.h"
+#include "runtime/text_statements.h"
+
+namespace {
+
+constexpr std::uint8_t black = 0;
+constexpr std::uint8_t green = 2;
+constexpr std::uint8_t yellow = 14;
+
+void show_title() {
+    set_background(black);
+    clear_window();
+    pause_ms(500);
+    set_foreground(green);
+    show_text(texts::title);
+    show_line_end();
+    show_text(texts::title_underline);
+}
+
+void ask_whether_to_repeat() {
+    pause_ms(600);
+    set_foreground(yellow);
+    move_cursor(1, 24);
+    show_text(texts::repeat_prompt);
+    move_cursor(26, 24);
+    // Only the low 16 bits are kept: "65538" is 2.
+    repeat_choice = static_cast<Integer16>(read_integer(standard_input));
+    end_statement(standard_input);
+    io_check(ErrorSite::answer_read_check);
+}
+
+}  // namespace
+
+void run_pass() {
+    show_title();
+    draw_tank_figure();
+    enter_height_and_show_velocity();
+    ask_whether_to_repeat();
+}
+
+void run_demonstration() {
+    for (;;) {
+        run_pass();
+        if (repeat_choice == 2) program_end(0);
+    }
+}

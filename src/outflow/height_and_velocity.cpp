@@ -1,0 +1,57 @@
+#include "console/console.h"
+#include "outflow/demonstration.h"
+#include "outflow/program_variables.h"
+#include "outflow/statements.h"
+#include "outflow/texts.h"
+#include "runtime/program_end.h"
+#include "runtime/real6.h"
+#include "runtime/text_statements.h"
+
+namespace {
+
+constexpr std::uint8_t green = 2;
+constexpr std::uint8_t red = 4;
+constexpr std::uint8_t yellow = 14;
+
+// 2·g = 19.62 m/s², the Real6 nearest to it: 19.619999999995343...
+constexpr Real6 twice_gravity{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C}};
+
+void enter_height() {
+    set_foreground(yellow);
+    move_cursor(1, 5);
+    show_text(texts::height_prompt);
+    height = read_real(standard_input);
+    end_statement(standard_input);
+    io_check(ErrorSite::height_read_check);
+}
+
+void show_velocity() {
+    pause_ms(800);
+    set_foreground(green);
+    move_cursor(1, 17);
+    show_text(texts::velocity_label);
+    set_foreground(red);
+    move_cursor(43, 17);
+    write_real(standard_output, velocity, 4, 2);
+    end_statement(standard_output);
+    io_check(ErrorSite::output_check);
+    set_foreground(green);
+    show_text(texts::unit);
+}
+
+void draw_dash_line() {
+    move_cursor(22, 18);
+    for (dash_counter = 0; dash_counter <= 30; ++dash_counter)
+        show_text(texts::dash);
+}
+
+}  // namespace
+
+void enter_height_and_show_velocity() {
+    enter_height();
+    // The product is rounded to a Real6 before its root is taken.
+    Real6 product = real_multiply(twice_gravity, height, ErrorSite::height_multiply);
+    velocity = real_sqrt(product, ErrorSite::height_square_root);
+    show_velocity();
+    draw_dash_line();
+}

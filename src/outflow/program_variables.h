@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runtime/real6.h"
+#include "runtime/types.h"
+
+// The demonstration's variables, alive for the whole run and zero at start.
+extern Integer16 repeat_choice;  // the answer at the repeat prompt
+extern Real6 height;             // H, the liquid's height in metres, as entered
+extern Real6 velocity;           // V, the outflow velocity in m/s
+extern Integer16 dash_counter;   // counter of the dash line, 0 to 30
