@@ -34,7 +34,7 @@ bench: deps
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake --preset fuzz $(WERROR) >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	@scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 fuzz-smoke:
