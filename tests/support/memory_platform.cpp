@@ -178,6 +178,9 @@ void discard_keys() {
 
 void sleep_ms(std::uint16_t milliseconds) {
     auto& s = state();
+    if (s.presented != nullptr && !memory_platform::terminal_shows_grid()) {
+        ++s.record.sleeps_on_unshown_screen;
+    }
     s.record.sleeps.push_back(milliseconds);
     if (s.break_in_next_sleep) {
         s.break_in_next_sleep = false;

@@ -51,6 +51,8 @@ struct Record {
     // Key waits that began while the grid held cells or a cursor the terminal had not been
     // shown: the user would have typed blind.
     int waits_on_unshown_screen = 0;
+    // The same for pauses: the user would have watched a stale screen.
+    int sleeps_on_unshown_screen = 0;
 };
 const Record& record();
 

@@ -95,6 +95,8 @@ TEST(Pass, PausesInTheOrderOfTheScript) {
     ASSERT_EQ(run_program_with_keys("10\r2\r"), 0);
     const std::vector<std::uint16_t> one_pass = {500, 1000, 500, 500, 500, 800, 600};
     EXPECT_EQ(memory_platform::record().sleeps, one_pass);
+    // Every pause shows what came before it: the cleared screen, the title, the figure...
+    EXPECT_EQ(memory_platform::record().sleeps_on_unshown_screen, 0);
 }
 
 TEST(Pass, HeightLineWithTwoNumbersLeavesTheAnswerForTheRepeatPrompt) {

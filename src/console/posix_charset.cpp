@@ -1,0 +1,55 @@
+// The terminal's character set, from the locale: UTF-8 unless the locale names another.
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/posix_terminal.h"
+#include "console/terminal_charset.h"
+
+namespace posix {
+namespace {
+
+bool translating_typed = false;
+terminal::TypedTable typed_table;
+
+// No locale at all ("C" or "POSIX", or one that is not installed) says nothing about the
+// terminal, and terminals today speak UTF-8.
+bool locale_names_a_charset(const char* locale) {
+    return locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
+}
+
+void choose_for_charset(const char* charset, terminal::GlyphTable& glyphs) {
+    const bool single_byte = MB_CUR_MAX == 1;
+    terminal::fill_charset_glyphs(charset, single_byte, glyphs);
+    translating_typed = single_byte && terminal::fill_typed_table(charset, typed_table);
+}
+
+}  // namespace
+
+// The locale is looked at only here: the rest of the program keeps running in the one it
+// started in, so nothing else changes behaviour with the user's settings.
+void choose_glyphs(terminal::GlyphTable& glyphs) {
+    char previous[128] = "C";
+    if (const char* current = std::setlocale(LC_CTYPE, nullptr);
+        current != nullptr && std::strlen(current) < sizeof previous)
+        std::strcpy(previous, current);
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    const char* charset = locale_names_a_charset(locale) ? nl_langinfo(CODESET) : "UTF-8";
+    if (terminal::is_utf8_name(charset)) {
+        terminal::fill_utf8_glyphs(glyphs);
+    } else {
+        choose_for_charset(charset, glyphs);
+    }
+    std::setlocale(LC_CTYPE, previous);
+}
+
+std::size_t typed_as_utf8(const std::uint8_t* typed, std::size_t count, std::uint8_t* out) {
+    if (translating_typed) return terminal::typed_as_utf8(typed_table, typed, count, out);
+    std::memcpy(out, typed, count);
+    return count;
+}
+
+}  // namespace posix

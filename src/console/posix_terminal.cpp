@@ -1,0 +1,152 @@
+// The terminal's settings: taken over at start, put back on every way out.
+
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace posix {
+
+Terminal terminal;
+
+namespace {
+
+constexpr std::uint16_t default_columns = 80;
+constexpr std::uint16_t default_rows = 25;
+constexpr std::uint8_t no_terminal_status = 1;
+constexpr std::uint8_t hang_up_status = 255;
+
+constexpr char no_terminal_message[] =
+    "outflow: no terminal: this program needs an interactive terminal\n";
+
+[[noreturn]] void end_without_terminal() {
+    [[maybe_unused]] const ssize_t ignored =
+        write(STDERR_FILENO, no_terminal_message, sizeof no_terminal_message - 1);
+    _exit(no_terminal_status);
+}
+
+// Keys arrive one by one and unchanged: no line editing or echo, no flow control (Ctrl-S and
+// Ctrl-Q are editing keys), Enter as 13, all eight bits. Output goes out as sent, so a line
+// feed keeps the column. Of the signal characters only the interrupt stays, as the break
+// key; Ctrl-\ and Ctrl-Z become ordinary, ignored keys. NOFLSH keeps the interrupt from
+// throwing away output on its way to the screen, which the renderer counts as shown.
+termios raw_settings(const termios& saved) {
+    termios raw = saved;
+    raw.c_iflag &= ~tcflag_t{IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP};
+    raw.c_oflag &= ~tcflag_t{OPOST};
+    raw.c_lflag &= ~tcflag_t{ICANON | ECHO | ECHONL | IEXTEN};
+    raw.c_lflag |= ISIG | NOFLSH;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    // A read returns as soon as one byte is there; it only follows a poll that saw input,
+    // so it never waits, and a read of 0 bytes means the terminal has gone.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+// TCSADRAIN lets what was drawn reach the screen under the settings it was drawn for and
+// keeps keys typed ahead. From a background job the call stops the process (SIGTTOU) until
+// it is in the foreground again, so a background job never changes the user's terminal.
+bool apply_settings(const termios& settings) {
+    while (tcsetattr(terminal.descriptor, TCSADRAIN, &settings) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t most) {
+    if (reported == 0) return fallback;
+    return static_cast<std::uint16_t>(std::min<std::size_t>(reported, most));
+}
+
+// Best effort and never ending the process: this runs on the way out, also when the terminal
+// has already gone.
+void write_reset() {
+    std::size_t sent = 0;
+    while (sent < reset_length) {
+        const ssize_t count =
+            write(terminal.descriptor, reset_sequence + sent, reset_length - sent);
+        if (count > 0) {
+            sent += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno != EINTR) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void enter_raw_mode() {
+    const termios raw = raw_settings(terminal.saved);
+    apply_settings(raw);
+}
+
+void put_settings_back() {
+    apply_settings(terminal.saved);
+}
+
+void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
+    winsize size{};
+    if (ioctl(terminal.descriptor, TIOCGWINSZ, &size) != 0) size = winsize{};
+    columns = clamped(size.ws_col, default_columns, platform::max_columns);
+    rows = clamped(size.ws_row, default_rows, platform::max_rows);
+}
+
+[[noreturn]] void end_on_hang_up() {
+    platform::leave_terminal();
+    _exit(hang_up_status);
+}
+
+}  // namespace posix
+
+namespace platform {
+
+using posix::terminal;
+
+// A start that fails half-way puts back what it changed: only the last step changes the
+// terminal, and the descriptor is closed again before the end.
+void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
+    if (terminal.descriptor >= 0) {
+        posix::measure_size(columns, rows);
+        return;
+    }
+    const int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) posix::end_without_terminal();
+    termios saved{};
+    if (tcgetattr(descriptor, &saved) != 0) {
+        close(descriptor);
+        posix::end_without_terminal();
+    }
+    terminal.descriptor = descriptor;
+    terminal.saved = saved;
+    terminal.erase_character = saved.c_cc[VERASE];
+    posix::open_wake_pipe();
+    posix::measure_size(columns, rows);
+    posix::start_output(columns, rows);
+    // Set before the change, so a signal in between puts back settings that were never
+    // changed rather than leaving raw ones behind.
+    terminal.taken = 1;
+    posix::watch_terminal_signals();
+    if (!posix::apply_settings(posix::raw_settings(saved))) {
+        terminal.taken = 0;
+        restore_interrupts();
+        terminal.descriptor = -1;
+        close(descriptor);
+        posix::end_without_terminal();
+    }
+}
+
+// The screen keeps what was drawn; the descriptor stays open until the process ends.
+void leave_terminal() {
+    if (terminal.taken == 0) return;
+    posix::write_reset();
+    posix::put_settings_back();
+    terminal.taken = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,462 @@
+#include "console/terminal_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "console/terminal_code_page.h"
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t backspace = 8;
+constexpr std::uint8_t line_feed = 10;
+constexpr std::uint8_t carriage_return = 13;
+constexpr std::uint8_t escape = 27;
+constexpr std::uint8_t blank = 32;
+constexpr std::uint8_t background_bits = 0x70;
+constexpr std::uint8_t blink_bit = 0x80;
+
+// A terminal numbers its colours red first, the PC blue first: bits 0 and 2 swap.
+constexpr std::uint8_t terminal_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Erasing the whole screen costs its own sequence and the pen; below this many cells saved
+// it does not pay.
+constexpr std::size_t erase_overhead = 12;
+// Reprinting cells to move right pays only over a short run; beyond it a motion is shorter.
+constexpr std::uint16_t longest_reprint = 8;
+constexpr std::size_t impossible = static_cast<std::size_t>(-1);
+
+// A short sequence built before it is sent, so that candidates can be compared by length.
+struct Piece {
+    std::uint8_t bytes[24];
+    std::size_t length = 0;
+};
+
+void put(Piece& piece, std::uint8_t byte) {
+    piece.bytes[piece.length++] = byte;
+}
+
+void put_number(Piece& piece, unsigned number) {
+    std::uint8_t digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<std::uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0)
+        put(piece, digits[--count]);
+}
+
+Piece sequence_start() {
+    Piece piece;
+    put(piece, escape);
+    put(piece, '[');
+    return piece;
+}
+
+// CSI n final, with the parameter left out where it is the default, 1.
+Piece control_sequence(unsigned parameter, std::uint8_t final_byte) {
+    Piece piece = sequence_start();
+    if (parameter != 1) put_number(piece, parameter);
+    put(piece, final_byte);
+    return piece;
+}
+
+// A few bytes at most: callers pick a control sequence beyond four.
+Piece repeated(std::uint8_t byte, unsigned count) {
+    Piece piece;
+    for (unsigned index = 0; index < count; ++index)
+        put(piece, byte);
+    return piece;
+}
+
+Piece shorter(const Piece& a, const Piece& b) {
+    return b.length < a.length ? b : a;
+}
+
+// Everything one render works with. columns and rows bound the part that is both in the grid
+// and on the terminal: nothing outside it is ever drawn or addressed.
+struct Render {
+    TerminalView& view;
+    const platform::Screen& screen;
+    const GlyphTable& glyphs;
+    Output& output;
+    std::uint16_t columns;
+    std::uint16_t rows;
+};
+
+ViewCell& view_cell(Render& render, std::uint16_t column, std::uint16_t row) {
+    return render.view.cells[row * platform::max_columns + column];
+}
+
+const platform::Cell& grid_cell(const Render& render, std::uint16_t column, std::uint16_t row) {
+    return render.screen.cells[row * render.screen.columns + column];
+}
+
+// A blank shows nothing of its foreground or blink: any blank on the same background looks
+// the same, and is not sent again.
+bool looks_alike(std::uint8_t byte, std::uint8_t shown_attribute, std::uint8_t wanted_attribute) {
+    if (byte == blank) return ((shown_attribute ^ wanted_attribute) & background_bits) == 0;
+    return shown_attribute == wanted_attribute;
+}
+
+bool shows(const ViewCell& shown, const platform::Cell& wanted) {
+    return shown.known && shown.byte == wanted.byte &&
+           looks_alike(wanted.byte, shown.attribute, wanted.attribute);
+}
+
+void send(Render& render, const Piece& piece) {
+    append_bytes(render.output, piece.bytes, piece.length);
+}
+
+// ---- The pen -------------------------------------------------------------------------------
+
+unsigned foreground_parameter(std::uint8_t attribute) {
+    const unsigned colour = attribute & 0x0F;
+    return (colour < 8 ? 30 : 90) + terminal_colour[colour & 7];
+}
+
+unsigned background_parameter(std::uint8_t attribute) {
+    return 40 + terminal_colour[(attribute >> 4) & 7];
+}
+
+void put_parameter(Piece& piece, unsigned parameter) {
+    if (piece.length > 2) put(piece, ';');
+    put_number(piece, parameter);
+}
+
+// Every part of the pen from a reset, for a terminal whose pen is unknown or when that is
+// shorter than changing the parts that differ.
+Piece full_pen(std::uint8_t attribute) {
+    Piece piece = sequence_start();
+    put_parameter(piece, 0);
+    put_parameter(piece, foreground_parameter(attribute));
+    put_parameter(piece, background_parameter(attribute));
+    if ((attribute & blink_bit) != 0) put_parameter(piece, 5);
+    put(piece, 'm');
+    return piece;
+}
+
+Piece pen_change(std::uint8_t from, std::uint8_t to) {
+    Piece piece = sequence_start();
+    if (((from ^ to) & 0x0F) != 0) put_parameter(piece, foreground_parameter(to));
+    if (((from ^ to) & background_bits) != 0) put_parameter(piece, background_parameter(to));
+    if (((from ^ to) & blink_bit) != 0) put_parameter(piece, (to & blink_bit) != 0 ? 5 : 25);
+    put(piece, 'm');
+    return piece;
+}
+
+void set_pen(Render& render, std::uint8_t attribute) {
+    TerminalView& view = render.view;
+    if (view.pen_known && view.pen == attribute) return;
+    const Piece full = full_pen(attribute);
+    send(render, view.pen_known ? shorter(pen_change(view.pen, attribute), full) : full);
+    view.pen_known = true;
+    view.pen = attribute;
+}
+
+// ---- The cursor ----------------------------------------------------------------------------
+
+Piece cursor_position(std::uint16_t column, std::uint16_t row) {
+    Piece piece = sequence_start();
+    if (row != 0 || column != 0) put_number(piece, row + 1u);
+    if (column != 0) {
+        put(piece, ';');
+        put_number(piece, column + 1u);
+    }
+    put(piece, 'H');
+    return piece;
+}
+
+// Down with line feeds never reaches the bottom row's scrolling: the target is a row of the
+// terminal, above or on its last.
+Piece vertical_motion(std::uint16_t from, std::uint16_t to) {
+    if (to == from) return Piece{};
+    const Piece absolute = control_sequence(to + 1u, 'd');
+    if (to < from) return shorter(control_sequence(from - to, 'A'), absolute);
+    const unsigned down = to - from;
+    const Piece line_feeds = down <= 4 ? repeated(line_feed, down) : control_sequence(down, 'B');
+    return shorter(shorter(line_feeds, control_sequence(down, 'B')), absolute);
+}
+
+Piece horizontal_motion(std::uint16_t from, std::uint16_t to) {
+    if (to == from) return Piece{};
+    if (to == 0) return repeated(carriage_return, 1);
+    const Piece absolute = control_sequence(to + 1u, 'G');
+    if (to > from) return shorter(control_sequence(to - from, 'C'), absolute);
+    const unsigned left = from - to;
+    const Piece backspaces = left <= 4 ? repeated(backspace, left) : control_sequence(left, 'D');
+    return shorter(shorter(backspaces, control_sequence(left, 'D')), absolute);
+}
+
+// The bytes that print cells [from, to) of a row again as they stand, moving the cursor over
+// them; impossible unless every one of them is known and in the current pen.
+std::size_t reprint_length(Render& render, std::uint16_t row, std::uint16_t from,
+                           std::uint16_t to) {
+    if (to - from > longest_reprint || !render.view.pen_known) return impossible;
+    std::size_t length = 0;
+    for (std::uint16_t column = from; column < to; ++column) {
+        const ViewCell& cell = view_cell(render, column, row);
+        if (!cell.known || !looks_alike(cell.byte, cell.attribute, render.view.pen))
+            return impossible;
+        length += render.glyphs.lengths[cell.byte];
+    }
+    return length;
+}
+
+void reprint(Render& render, std::uint16_t row, std::uint16_t from, std::uint16_t to) {
+    for (std::uint16_t column = from; column < to; ++column) {
+        const std::uint8_t byte = view_cell(render, column, row).byte;
+        append_bytes(render.output, render.glyphs.bytes[byte], render.glyphs.lengths[byte]);
+    }
+}
+
+// The shortest way along the target row once the cursor is on it: a motion, or printing the
+// cells in between again (after a carriage return when they lie to the left).
+struct RowMove {
+    enum class Way : std::uint8_t { motion, reprint_right, reprint_from_left } way;
+    std::size_t length;
+    Piece motion;
+};
+
+RowMove plan_row_move(Render& render, std::uint16_t row, std::uint16_t from, std::uint16_t to) {
+    RowMove move{RowMove::Way::motion, 0, horizontal_motion(from, to)};
+    move.length = move.motion.length;
+    const std::size_t right = to > from ? reprint_length(render, row, from, to) : impossible;
+    const std::size_t left = to < from ? reprint_length(render, row, 0, to) : impossible;
+    if (right < move.length) {
+        move.way = RowMove::Way::reprint_right;
+        move.length = right;
+    } else if (left != impossible && left + 1 < move.length) {
+        move.way = RowMove::Way::reprint_from_left;
+        move.length = left + 1;
+    }
+    return move;
+}
+
+void send_row_move(Render& render, const RowMove& move, std::uint16_t row, std::uint16_t from,
+                   std::uint16_t to) {
+    switch (move.way) {
+        case RowMove::Way::motion:
+            send(render, move.motion);
+            break;
+        case RowMove::Way::reprint_right:
+            reprint(render, row, from, to);
+            break;
+        case RowMove::Way::reprint_from_left:
+            send(render, repeated(carriage_return, 1));
+            reprint(render, row, 0, to);
+            break;
+    }
+}
+
+void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
+    TerminalView& view = render.view;
+    if (view.cursor_known && view.cursor_column == column && view.cursor_row == row) return;
+    const Piece absolute = cursor_position(column, row);
+    if (!view.cursor_known) {
+        send(render, absolute);
+    } else {
+        const Piece vertical = vertical_motion(view.cursor_row, row);
+        const RowMove along = plan_row_move(render, row, view.cursor_column, column);
+        if (vertical.length + along.length < absolute.length) {
+            send(render, vertical);
+            send_row_move(render, along, row, view.cursor_column, column);
+        } else {
+            send(render, absolute);
+        }
+    }
+    view.cursor_known = true;
+    view.cursor_column = column;
+    view.cursor_row = row;
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+// After the terminal's last column a terminal waits to wrap, and terminals differ in where
+// they then say the cursor is; only an absolute position is certain from there.
+void draw_cell(Render& render, std::uint16_t column, std::uint16_t row) {
+    const platform::Cell& cell = grid_cell(render, column, row);
+    move_cursor(render, column, row);
+    set_pen(render, cell.attribute);
+    append_bytes(render.output, render.glyphs.bytes[cell.byte], render.glyphs.lengths[cell.byte]);
+    view_cell(render, column, row) = {cell.byte, cell.attribute, true};
+    TerminalView& view = render.view;
+    ++view.cursor_column;
+    if (view.cursor_column >= view.columns) view.cursor_known = false;
+}
+
+// Many terminals draw the cursor in the colours of the cell under it, so there a blank's
+// foreground does show: that one cell is sent exactly.
+void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t row) {
+    const ViewCell& shown = view_cell(render, column, row);
+    if (shown.attribute != grid_cell(render, column, row).attribute) {
+        draw_cell(render, column, row);
+    }
+}
+
+void draw_differences(Render& render) {
+    for (std::uint16_t row = 0; row < render.rows; ++row) {
+        for (std::uint16_t column = 0; column < render.columns; ++column) {
+            if (!shows(view_cell(render, column, row), grid_cell(render, column, row)))
+                draw_cell(render, column, row);
+        }
+    }
+}
+
+// ---- Scrolling -----------------------------------------------------------------------------
+
+std::size_t matches_after_scroll(Render& render, std::uint16_t scrolls) {
+    std::size_t matches = 0;
+    for (std::uint16_t row = 0; row + scrolls < render.rows; ++row) {
+        for (std::uint16_t column = 0; column < render.columns; ++column)
+            matches +=
+                shows(view_cell(render, column, row + scrolls), grid_cell(render, column, row));
+    }
+    return matches;
+}
+
+// A line feed on the terminal's bottom row scrolls it; that row must lie in the grid, where
+// the cursor may go. Otherwise, or when it is shorter, the terminal is told to scroll.
+void send_scroll(Render& render, std::uint16_t scrolls) {
+    TerminalView& view = render.view;
+    const Piece scroll_up = control_sequence(scrolls, 'S');
+    const std::uint16_t bottom = view.rows - 1;
+    if (bottom < render.rows) {
+        const Piece to_bottom = view.cursor_known ? vertical_motion(view.cursor_row, bottom)
+                                                  : cursor_position(0, bottom);
+        if (to_bottom.length + scrolls < scroll_up.length) {
+            send(render, to_bottom);
+            for (std::uint16_t scroll = 0; scroll < scrolls; ++scroll)
+                append_bytes(render.output, &line_feed, 1);
+            if (!view.cursor_known) view.cursor_column = 0;
+            view.cursor_known = true;
+            view.cursor_row = bottom;
+            return;
+        }
+    }
+    send(render, scroll_up);
+}
+
+// The rows that come in at the bottom are painted explicitly: terminals do not agree on the
+// colour in which they blank them.
+void shift_view(Render& render, std::uint16_t scrolls) {
+    for (std::uint16_t row = 0; row < render.rows; ++row) {
+        ViewCell* target = &view_cell(render, 0, row);
+        if (row + scrolls < render.rows) {
+            std::memcpy(target, &view_cell(render, 0, row + scrolls),
+                        render.columns * sizeof(ViewCell));
+        } else {
+            std::fill(target, target + render.columns, ViewCell{blank, 0, false});
+        }
+    }
+}
+
+// The terminal scrolls along with the grid only when that leaves more of it right than not
+// scrolling does; otherwise the differing cells are drawn as they are.
+void follow_scrolls(Render& render) {
+    const std::uint16_t scrolls = render.screen.pending_scrolls;
+    if (scrolls == 0 || scrolls >= render.rows) return;
+    if (matches_after_scroll(render, scrolls) <= matches_after_scroll(render, 0)) return;
+    send_scroll(render, scrolls);
+    shift_view(render, scrolls);
+}
+
+// ---- Erasing -------------------------------------------------------------------------------
+
+// The background most blanks of the grid have, and the commonest attribute among them.
+struct BlankCount {
+    std::uint8_t background;
+    std::uint8_t attribute;
+    std::size_t cells;
+};
+
+BlankCount commonest_blanks(const std::size_t (&blanks)[256]) {
+    std::size_t by_background[8] = {};
+    for (unsigned attribute = 0; attribute < 256; ++attribute)
+        by_background[(attribute & background_bits) >> 4] += blanks[attribute];
+    const auto background = static_cast<std::uint8_t>(
+        std::max_element(by_background, by_background + 8) - by_background);
+    BlankCount count{background, static_cast<std::uint8_t>(background << 4), 0};
+    for (unsigned attribute = 0; attribute < 256; ++attribute) {
+        if ((attribute & background_bits) >> 4 == background &&
+            blanks[attribute] > blanks[count.attribute])
+            count.attribute = static_cast<std::uint8_t>(attribute);
+    }
+    count.cells = by_background[background];
+    return count;
+}
+
+// Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
+// current background); it pays when it leaves much less to draw than there is now.
+void erase_when_shorter(Render& render) {
+    std::size_t blanks[256] = {};
+    std::size_t differing = 0;
+    for (std::uint16_t row = 0; row < render.rows; ++row) {
+        for (std::uint16_t column = 0; column < render.columns; ++column) {
+            const platform::Cell& cell = grid_cell(render, column, row);
+            if (!shows(view_cell(render, column, row), cell)) ++differing;
+            if (cell.byte == blank) ++blanks[cell.attribute];
+        }
+    }
+    const BlankCount most = commonest_blanks(blanks);
+    const std::size_t cells = std::size_t{render.rows} * render.columns;
+    if (cells - most.cells + erase_overhead >= differing) return;
+
+    TerminalView& view = render.view;
+    if (!view.pen_known || (view.pen & background_bits) >> 4 != most.background)
+        set_pen(render, most.attribute);
+    static constexpr std::uint8_t erase_display[] = {escape, '[', '2', 'J'};
+    append_bytes(render.output, erase_display, sizeof erase_display);
+    for (std::uint16_t row = 0; row < render.rows; ++row) {
+        ViewCell* first = &view_cell(render, 0, row);
+        std::fill(first, first + render.columns, ViewCell{blank, view.pen, true});
+    }
+}
+
+}  // namespace
+
+void fill_utf8_glyphs(GlyphTable& glyphs) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char32_t glyph = code_page_852_glyph(static_cast<std::uint8_t>(byte));
+        glyphs.lengths[byte] = static_cast<std::uint8_t>(encode_utf8(glyph, glyphs.bytes[byte]));
+    }
+}
+
+void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) {
+    view.columns = columns;
+    view.rows = rows;
+    view.cursor_known = false;
+    view.cursor_column = 0;
+    view.cursor_row = 0;
+    view.pen_known = false;
+    view.pen = 0;
+    std::fill(std::begin(view.cells), std::end(view.cells), ViewCell{blank, 0, false});
+}
+
+void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count) {
+    if (output.length + count > output.capacity) output.flush(output);
+    std::memcpy(output.bytes + output.length, bytes, count);
+    output.length += count;
+}
+
+void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
+                   Output& output) {
+    Render render{view,
+                  screen,
+                  glyphs,
+                  output,
+                  std::min(screen.columns, view.columns),
+                  std::min(screen.rows, view.rows)};
+    if (render.columns == 0 || render.rows == 0) return;
+    follow_scrolls(render);
+    erase_when_shorter(render);
+    draw_differences(render);
+    const auto column = std::min<std::uint16_t>(screen.cursor_column, render.columns - 1);
+    const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);
+    make_cursor_cell_exact(render, column, row);
+    move_cursor(render, column, row);
+}
+
+}  // namespace terminal

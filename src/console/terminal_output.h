@@ -1,0 +1,66 @@
+#pragma once
+
+// The console's grid drawn on an ECMA-48 terminal. The renderer keeps what it has told the
+// terminal (its cells, its cursor, its pen, or "unknown" where it cannot be sure) and sends
+// only what differs, with the shortest cursor motion and colour changes only where the pen
+// changes. Pure: it appends bytes to a buffer and never touches a device.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/platform.h"
+
+namespace terminal {
+
+// The bytes that show each code page 852 byte on the terminal, in the terminal's encoding.
+struct GlyphTable {
+    std::uint8_t bytes[256][4];
+    std::uint8_t lengths[256];
+};
+
+// The glyphs as UTF-8, the default encoding of a terminal.
+void fill_utf8_glyphs(GlyphTable& glyphs);
+
+// A buffer of fixed capacity owned by its user. When a piece no longer fits, flush is called,
+// which must send what the buffer holds and set length to 0.
+struct Output {
+    std::uint8_t* bytes;
+    std::size_t capacity;
+    std::size_t length;
+    void (*flush)(Output& output);
+};
+
+// A cell as the terminal is known to show it.
+struct ViewCell {
+    std::uint8_t byte;
+    std::uint8_t attribute;
+    bool known;
+};
+
+// What the terminal shows, as far as the renderer knows: cells by the grid's coordinates
+// (row * platform::max_columns + column), the cursor and the pen.
+struct TerminalView {
+    // The terminal's own current size, which may differ from the grid's after a resize.
+    std::uint16_t columns;
+    std::uint16_t rows;
+    bool cursor_known;
+    std::uint16_t cursor_column;
+    std::uint16_t cursor_row;
+    bool pen_known;
+    std::uint8_t pen;
+    ViewCell cells[platform::max_columns * platform::max_rows];
+};
+
+// Forgets everything the terminal shows, so that the next render repaints the whole grid
+// (as far as it fits a terminal of the given size).
+void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
+
+// Appends what brings the terminal from the view to the grid: first the grid's pending
+// scrolls, then every cell that differs in row-major order, then the cursor. Never addresses
+// a cell outside both the grid and the terminal. Leaves screen.pending_scrolls to the caller.
+void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
+                   Output& output);
+
+void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count);
+
+}  // namespace terminal

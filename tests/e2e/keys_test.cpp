@@ -1,0 +1,270 @@
+// Keys at their edges, typed at the height prompt: the escape sequences of keys without a
+// character, whole and split at every byte; Esc alone; Slovak letters in UTF-8, whole and
+// split; input that is not UTF-8 or not in the code page; the tty's erase character.
+
+#include <cstdio>
+
+#include "e2e/e2e_steps.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Between the writes of one key's parts: long enough that the program reads them apart,
+// well inside the time in which it decides that an Esc stands alone.
+constexpr auto key_part_gap = 3ms;
+// A key that no sequence contains, whose echo proves the keys before it were taken whole.
+constexpr std::string_view marker = "z";
+constexpr std::string_view erase_all = "\x01";  // Ctrl-A
+
+std::string hex(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02X ", static_cast<unsigned char>(c));
+        out += text;
+    }
+    return out;
+}
+
+// The ways to deliver a key: whole, in two parts at every byte boundary, byte by byte.
+std::vector<std::vector<std::string>> deliveries(const std::string& bytes) {
+    std::vector<std::vector<std::string>> ways = {{bytes}};
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        ways.push_back({bytes.substr(0, cut), bytes.substr(cut)});
+    }
+    if (bytes.size() > 2) {
+        std::vector<std::string> single;
+        for (char c : bytes)
+            single.emplace_back(1, c);
+        ways.push_back(single);
+    }
+    return ways;
+}
+
+// The cells between the height prompt and the figure, where the entry is echoed.
+constexpr int entry_cells = 51 - height_entry_column + 1;
+
+bool entry_has_something(const PtySession& session) {
+    return session.text_at(height_entry_column, 5, entry_cells).find_first_not_of(' ') !=
+           std::string::npos;
+}
+
+bool entry_is_empty(const PtySession& session) {
+    return !entry_has_something(session) &&
+           session.cursor() == ScreenPosition{height_entry_column, 5};
+}
+
+// The program decides an unfinished sequence or character after about 50 ms; a trial whose
+// parts came further apart than this did not test what it meant to, and is repeated.
+constexpr auto longest_fair_gap = 25ms;
+constexpr int attempts = 3;
+
+// Sends the parts, then the marker; the marker must be the line's only character. Empties
+// the line again.
+testing::AssertionResult ignored_whole_once(PtySession& session,
+                                            const std::vector<std::string>& parts,
+                                            Clock::duration& longest_gap) {
+    std::string described;
+    for (const std::string& part : parts)
+        described += "[" + hex(part) + "] ";
+    longest_gap = session.send_parts(parts, key_part_gap);
+    session.send(marker);
+    testing::AssertionResult result = testing::AssertionSuccess();
+    if (!session.wait_for([&] { return entry_has_something(session); }, 2s)) {
+        result = testing::AssertionFailure()
+                 << described << "then \"z\": nothing echoed; the key swallowed what followed";
+    } else if (session.text_at(height_entry_column, 5, 10) != "z         " ||
+               session.cursor() != ScreenPosition{18, 5}) {
+        result = testing::AssertionFailure() << described << "then \"z\": the entry shows \""
+                                             << session.text_at(height_entry_column, 5, 10)
+                                             << "\", cursor at column " << session.cursor().column;
+    }
+    session.send(erase_all);
+    if (!session.wait_for([&] { return entry_is_empty(session); }) && result) {
+        result = testing::AssertionFailure() << described << ": Ctrl-A did not empty the line";
+    }
+    return result;
+}
+
+testing::AssertionResult ignored_whole(PtySession& session, const std::vector<std::string>& parts) {
+    for (int attempt = 1;; ++attempt) {
+        Clock::duration longest_gap{};
+        testing::AssertionResult result = ignored_whole_once(session, parts, longest_gap);
+        if (result || longest_gap <= longest_fair_gap || attempt == attempts) return result;
+    }
+}
+
+struct KeyGroup {
+    const char* name;
+    std::vector<std::string> sequences;
+};
+
+TEST(Keys, KeysWithoutACharacterAreIgnoredWholeHoweverSplit) {
+    const std::vector<KeyGroup> groups = {
+        {"arrows",
+         {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD",
+          "\x1b[1;2A", "\x1b[1;3B", "\x1b[1;5C", "\x1b[1;6D", "\x1b[1;8A"}},
+        {"editing keys",
+         {"\x1b[H", "\x1b[F", "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[4~", "\x1b[7~", "\x1b[8~",
+          "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~", "\x1b[1;5H", "\x1b[1;2F", "\x1b[2;2~",
+          "\x1b[3;5~", "\x1b[5;3~", "\x1b[6;7~"}},
+        {"function keys",
+         {"\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[11~", "\x1b[12~", "\x1b[13~", "\x1b[14~",
+          "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~",
+          "\x1b[24~"}},
+        {"function keys with modifiers and other terminals' forms",
+         {"\x1b[1;2P", "\x1b[1;5Q", "\x1b[1;3R", "\x1b[1;6S", "\x1b[15;2~", "\x1b[17;8~",
+          "\x1b[24;5~", "\x1bO2P", "\x1bO5S", "\x1b[[A", "\x1b[[C", "\x1b[[E", "\x1b[Z"}},
+        // What a terminal sends that is no key at all: reports, paste markers, focus events.
+        {"terminal replies",
+         {"\x1b[12;40R", "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[200~", "\x1b[201~", "\x1b[I",
+          "\x1b[O"}},
+    };
+    run_concurrently(groups, [](const KeyGroup& group) {
+        SCOPED_TRACE(group.name);
+        PtySession session;
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        for (const std::string& sequence : group.sequences) {
+            for (const std::vector<std::string>& parts : deliveries(sequence)) {
+                ASSERT_TRUE(ignored_whole(session, parts));
+            }
+        }
+        session.send(ctrl_c);
+        expect_end(session, 255);
+    });
+}
+
+TEST(Keys, EscAloneErasesTheLine) {
+    PtySession session;
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("123");
+    ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "123"));
+    session.send("\x1b");
+    ASSERT_TRUE(wait_until(
+        session, [&] { return entry_is_empty(session); }, "the line erased"));
+    session.send("4");
+    ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "4"));
+    EXPECT_EQ(session.cursor(), (ScreenPosition{18, 5}));
+    session.send("\r");
+    ASSERT_TRUE(wait_for_repeat_prompt(session));
+    EXPECT_TRUE(shows(session, velocity_column, 17, "8.86 m/s"));  // H = 4
+    session.send("2\r");
+    expect_end(session, 0);
+}
+
+TEST(Keys, SlovakLettersInUtf8EchoWholeSplitAndByteByByte) {
+    const std::string word = "čžôľäťúňáČŽ";
+    std::vector<std::string> letters;
+    std::vector<std::string> bytes;
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t length = (static_cast<unsigned char>(word[i]) < 0x80) ? 1 : 2;
+        letters.push_back(word.substr(i, length));
+        for (std::size_t j = 0; j < length; ++j)
+            bytes.emplace_back(1, word[i + j]);
+        i += length;
+    }
+    struct Delivery {
+        const char* name;
+        std::vector<std::string> parts;
+    };
+    const Delivery ways[] = {
+        {"whole", {word}}, {"letter by letter", letters}, {"byte by byte", bytes}};
+    PtySession session;
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    for (const Delivery& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int attempt = 1;; ++attempt) {
+            const Clock::duration longest_gap = session.send_parts(way.parts, key_part_gap);
+            const bool echoed = session.wait_for([&] {
+                return session.cursor() == ScreenPosition{height_entry_column + 11, 5};
+            });
+            const std::string entry = session.text_at(height_entry_column, 5, 12);
+            const bool in_yellow = coloured(session, height_entry_column, 5, word, yellow);
+            session.send(erase_all);
+            ASSERT_TRUE(wait_until(
+                session, [&] { return entry_is_empty(session); }, "the line erased"));
+            if (echoed && entry == word + " " && in_yellow) break;
+            if (longest_gap <= longest_fair_gap || attempt == attempts) {
+                ADD_FAILURE() << "the entry shows \"" << entry << "\", expected \"" << word << " \""
+                              << (in_yellow ? "" : ", not all in yellow");
+                break;
+            }
+        }
+    }
+    // Letters of the code page are bytes above 127, which no number contains.
+    session.send(word + "\r");
+    expect_end(session, 106);
+    EXPECT_TRUE(shows(session, 1, 6, report_line(106, ErrorSite::height_read_check)));
+}
+
+TEST(Keys, InputThatIsNotUtf8OrNotInTheCodePageIsDropped) {
+    const std::vector<std::string> inputs = {
+        "€",             // U+20AC, not in the code page
+        "😀",             // outside the Basic Multilingual Plane
+        "中",            // U+4E2D
+        "\xC2\x85",      // U+0085, a C1 control
+        "\xFF",          // never UTF-8
+        "\x80",          // a continuation byte alone
+        "\xC0\xAF",      // overlong
+        "\xED\xA0\x80",  // a surrogate
+        "\xC3",          // a lead byte cut off by the next key
+        "\xE2\x82",      // the same, two bytes of three
+    };
+    PtySession session;
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    for (const std::string& input : inputs) {
+        ASSERT_TRUE(ignored_whole(session, {input})) << "input " << hex(input);
+    }
+    session.send(ctrl_c);
+    expect_end(session, 255);
+}
+
+struct EraseCase {
+    const char* name;
+    unsigned char erase_character;
+    // What 8 and 127 do after "12" has been typed.
+    const char* after_8;
+    const char* after_127;
+};
+
+TEST(Keys, TheTerminalsEraseCharacterAndCtrlHEraseAndOther127IsPrintable) {
+    const std::vector<EraseCase> cases = {
+        {"erase is DEL", 127, "1 ", "1 "},
+        {"erase is ^H", 8, "1 ", "12⌂"},
+    };
+    run_concurrently(cases, [](const EraseCase& c) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions options;
+        const unsigned char erase = c.erase_character;
+        options.configure_terminal = [erase](termios& settings) { settings.c_cc[VERASE] = erase; };
+        PtySession session(options);
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        for (const auto& [key, expected] :
+             {std::pair<std::string, const char*>{"\x08", c.after_8},
+              std::pair<std::string, const char*>{"\x7f", c.after_127}}) {
+            SCOPED_TRACE("key " + hex(key));
+            session.send("12");
+            ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "12"));
+            session.send(key);
+            const int cursor_column = height_entry_column + cell_count(expected) -
+                                      (std::string_view(expected).back() == ' ' ? 1 : 0);
+            ASSERT_TRUE(wait_until(
+                session,
+                [&] {
+                    return session.cursor() == ScreenPosition{cursor_column, 5};
+                },
+                "the key's effect"));
+            EXPECT_TRUE(shows(session, height_entry_column, 5, expected)) << session.screen_dump();
+            session.send(erase_all);
+            ASSERT_TRUE(wait_until(
+                session, [&] { return entry_is_empty(session); }, "the line erased"));
+        }
+        session.send(ctrl_c);
+        expect_end(session, 255);
+    });
+}
+
+}  // namespace
+}  // namespace e2e

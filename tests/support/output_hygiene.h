@@ -1,0 +1,36 @@
+#pragma once
+
+// The rules every byte the program sends to its terminal must keep: valid UTF-8 without C1
+// code points; of the C0 controls only CR, LF, BS, BEL and ESC; every ESC the start of one
+// of the console's own well-formed sequences; and the cursor never addressed outside the
+// terminal's size at the time.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+struct WindowSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+// From `offset` on in the output, the terminal had `size`.
+struct SizeChange {
+    std::size_t offset = 0;
+    WindowSize size;
+};
+
+// Human-readable violations, each naming its byte offset; empty when the output is clean.
+std::vector<std::string> check_output_hygiene(std::string_view output, WindowSize size);
+// The same with the terminal's size changing along the output; the first entry should be at
+// offset 0.
+std::vector<std::string> check_output_hygiene(std::string_view output,
+                                              const std::vector<SizeChange>& sizes);
+
+// The printed characters of the output as UTF-8, every control and escape sequence removed.
+std::string visible_text(std::string_view output);
+
+}  // namespace harness
