@@ -23,7 +23,7 @@ void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
         const ssize_t written = write(STDOUT_FILENO, bytes + sent, count - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno != EINTR) {
+        } else if (written == 0 || errno != EINTR) {
             return;
         }
     }
