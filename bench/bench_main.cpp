@@ -1,0 +1,156 @@
+// `make bench`: the Real6 benchmarks side by side with MPFR and double, then the whole program
+// in pseudo-terminals, and one table of every figure against its target. A missed target is
+// reported, not an error: the exit status is non-zero only when the harness itself fails.
+//
+// Options of its own: --runs=N (timed runs of the whole program, 5), --raw (also print Google
+// Benchmark's own lines), --only=real6 or --only=program. Anything else goes to Google
+// Benchmark (--benchmark_filter=..., --benchmark_repetitions=..., ...).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "figure_table.h"
+#include "program_figures.h"
+#include "program_runs.h"
+#include "real6_figures.h"
+
+namespace {
+
+struct Options {
+    int runs = 5;
+    bool raw = false;
+    bool real6 = true;
+    bool program = true;
+    std::vector<std::string> benchmark_arguments;
+};
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    // Repetitions give the spread; interleaving them puts each Real6 figure and its peers in
+    // the same spells of a noisy machine.
+    options.benchmark_arguments = {argv[0], "--benchmark_repetitions=5", "--benchmark_min_time=0.1",
+                                   "--benchmark_enable_random_interleaving=true"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--runs=", 0) == 0) {
+            options.runs = std::max(1, std::atoi(argument.c_str() + 7));
+        } else if (argument == "--raw") {
+            options.raw = true;
+        } else if (argument == "--only=real6") {
+            options.program = false;
+        } else if (argument == "--only=program") {
+            options.real6 = false;
+        } else {
+            options.benchmark_arguments.push_back(argument);
+        }
+    }
+    return options;
+}
+
+bench::MicroResults run_real6_benchmarks(const Options& options) {
+    std::vector<char*> arguments;
+    std::vector<std::string> storage = options.benchmark_arguments;
+    for (std::string& argument : storage)
+        arguments.push_back(argument.data());
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) std::exit(2);
+    std::unique_ptr<benchmark::BenchmarkReporter> display;
+    if (options.raw) display.reset(benchmark::CreateDefaultDisplayReporter());
+    bench::CollectingReporter reporter(display.get());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.results();
+}
+
+template <typename Result>
+void start_each(std::vector<Result>& results, std::vector<std::thread>& threads,
+                const std::function<Result()>& body) {
+    for (Result& result : results)
+        threads.emplace_back([&result, body] { result = body(); });
+}
+
+void join_all(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+}
+
+// Every run in a thread of its own: the program spends a pass asleep, so the runs overlap.
+// The timed keys and start-ups wait until the pauses have been timed, so that neither
+// measures the other; they overlap only the five-pass runs, whose times are not used.
+bench::ProgramRuns run_whole_program(const Options& options) {
+    const auto runs_of = [&](int count) { return static_cast<std::size_t>(count); };
+    bench::ProgramRuns runs;
+    runs.plain.resize(runs_of(options.runs));
+    runs.probed_one.resize(runs_of(options.runs));
+    runs.probed_five.resize(3);
+    runs.echoes.resize(3);
+    runs.round_trips.resize(3);
+    runs.program_starts.resize(runs_of(options.runs));
+    runs.echo_starts.resize(runs_of(options.runs));
+
+    std::vector<std::thread> timed;
+    std::vector<std::thread> rest;
+    start_each<bench::ProgramRun>(runs.plain, timed, [] {
+        return bench::run_program({1, false, 0});
+    });
+    start_each<bench::ProgramRun>(runs.probed_one, timed, [] {
+        return bench::run_program({1, true, 0});
+    });
+    start_each<bench::ProgramRun>(runs.probed_five, rest, [] {
+        return bench::run_program({5, true, 0});
+    });
+    join_all(timed);
+    start_each<bench::ProgramRun>(runs.echoes, timed, [] {
+        return bench::run_program({1, false, 1000});
+    });
+    start_each<bench::ReferenceRun>(runs.round_trips, timed,
+                                    [] { return bench::bare_round_trips(1000); });
+    start_each<bench::ReferenceRun>(runs.program_starts, timed, bench::program_start_up);
+    start_each<bench::ReferenceRun>(runs.echo_starts, timed, bench::echo_start_up);
+    join_all(timed);
+    join_all(rest);
+    return runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    std::vector<bench::FigureRow> rows;
+    std::vector<std::string> notes;
+    bool broken = false;
+    if (options.real6) {
+        std::fprintf(stderr, "outflow_bench: Real6 against MPFR and double...\n");
+        const bench::MicroResults results = run_real6_benchmarks(options);
+        rows = bench::real6_rows(results);
+        for (const std::string& error : results.errors)
+            notes.push_back("  " + error);
+    }
+    if (options.program) {
+        std::fprintf(stderr, "outflow_bench: the whole program in pseudo-terminals...\n");
+        const bench::ProgramRuns runs = run_whole_program(options);
+        for (bench::FigureRow& row : bench::program_rows(runs))
+            rows.push_back(row);
+        for (std::string& line : bench::program_details(runs))
+            notes.push_back(line);
+        broken = bench::harness_broken(runs);
+    }
+    std::printf("\n");
+    bench::print_table(rows);
+    if (!notes.empty()) {
+        std::printf("\nDetails:\n");
+        for (const std::string& line : notes)
+            std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    return broken ? 1 : 0;
+}

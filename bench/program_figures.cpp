@@ -1,0 +1,321 @@
+#include "program_figures.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "output_breakdown.h"
+#include "pause_timing.h"
+
+namespace bench {
+
+namespace {
+
+bool completed(const ProgramRun& run) {
+    return run.failure.empty() && run.exit.has_value();
+}
+
+// The value of each completed run that has one.
+std::vector<double> collect(const std::vector<ProgramRun>& runs,
+                            const std::function<std::optional<double>(const ProgramRun&)>& value) {
+    std::vector<double> values;
+    for (const ProgramRun& run : runs) {
+        if (!completed(run)) continue;
+        if (const auto v = value(run)) values.push_back(*v);
+    }
+    return values;
+}
+
+std::string first_failure(const std::vector<ProgramRun>& runs) {
+    for (const ProgramRun& run : runs) {
+        if (!run.failure.empty()) return run.failure;
+    }
+    return "no run";
+}
+
+// A row whose median must not exceed the limit; `beside` follows the value.
+FigureRow limit_row(const std::string& figure, const std::string& target,
+                    const std::vector<double>& values, const std::vector<ProgramRun>& runs,
+                    double limit, int decimals, const std::string& unit,
+                    const std::string& beside = "") {
+    FigureRow row{figure, target, "", Verdict::not_measured};
+    const auto spread = spread_of(values);
+    if (!spread) {
+        row.measured = first_failure(runs);
+        return row;
+    }
+    row.measured = format_spread(*spread, decimals, unit) + beside;
+    row.verdict = verdict_of(spread->median <= limit);
+    return row;
+}
+
+std::vector<double> pause_lateness(const ProgramRuns& runs) {
+    std::vector<double> late;
+    for (const ProgramRun& run : runs.probed_one) {
+        if (!completed(run)) continue;
+        for (const Pause& pause : pass_pauses) {
+            late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
+        }
+    }
+    return late;
+}
+
+std::vector<FigureRow> pause_rows(const ProgramRuns& runs) {
+    const auto late = spread_of(pause_lateness(runs));
+    const std::string where = "each pause seen on the master side minus nominal";
+    if (!late) {
+        return {{"pause accuracy (" + where + ")", "", first_failure(runs.probed_one),
+                 Verdict::not_measured}};
+    }
+    const std::size_t count = late->count;
+    const std::string samples = " (" + std::to_string(count) + " pauses)";
+    return {
+        {"pause lateness, median" + samples, "<= 0.5 ms late",
+         format_number(late->median, 3) + " ms", verdict_of(late->median <= 0.5)},
+        {"pause lateness, max", "<= 2 ms", format_number(late->max, 3) + " ms",
+         verdict_of(late->max <= 2)},
+        {"pause lateness, min", ">= 0 ms (never early)", format_number(late->min, 3) + " ms",
+         verdict_of(late->min >= 0)},
+    };
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+FigureRow echo_row(const ProgramRuns& runs) {
+    std::vector<double> medians;
+    std::vector<double> all;
+    for (const ProgramRun& run : runs.echoes) {
+        if (run.echo_microseconds.empty() || !run.failure.empty()) continue;
+        medians.push_back(spread_of(run.echo_microseconds)->median);
+        all.insert(all.end(), run.echo_microseconds.begin(), run.echo_microseconds.end());
+    }
+    FigureRow row{"echo latency, median of 1,000 keys (key to echo)", "<= 100 us", "",
+                  Verdict::not_measured};
+    const auto spread = spread_of(medians);
+    if (!spread) {
+        row.measured = first_failure(runs.echoes);
+        return row;
+    }
+    row.measured = format_spread(*spread, 1, " us") + "; p99 " +
+                   format_number(percentile(all, 0.99), 0) + " us, max " +
+                   format_number(spread_of(all)->max, 0) + " us";
+    row.verdict = verdict_of(spread->median <= 100);
+    return row;
+}
+
+FigureRow reference_row(const std::string& figure, const std::vector<ReferenceRun>& runs,
+                        int decimals, const std::string& unit, bool median_of_each) {
+    std::vector<double> values;
+    std::string failure = "no run";
+    for (const ReferenceRun& run : runs) {
+        if (!run.failure.empty()) failure = run.failure;
+        if (run.values.empty()) continue;
+        if (median_of_each) {
+            values.push_back(spread_of(run.values)->median);
+        } else {
+            values.insert(values.end(), run.values.begin(), run.values.end());
+        }
+    }
+    const auto spread = spread_of(values);
+    if (!spread) return {figure, "(reference)", failure, Verdict::not_measured};
+    return {figure, "(reference)", format_spread(*spread, decimals, unit), Verdict::reference};
+}
+
+FigureRow allocation_row(const ProgramRuns& runs) {
+    FigureRow row{"heap allocations over 1 and over 5 passes", "5 passes = 1 pass", "",
+                  Verdict::not_measured};
+    const auto count = [](const ProgramRun& run) -> std::optional<double> {
+        if (!run.counters) return std::nullopt;
+        return static_cast<double>(run.counters->allocations);
+    };
+    const auto one = spread_of(collect(runs.probed_one, count));
+    const auto five = spread_of(collect(runs.probed_five, count));
+    if (!one || !five) {
+        row.measured = first_failure(!one ? runs.probed_one : runs.probed_five);
+        return row;
+    }
+    const auto bytes = spread_of(collect(runs.probed_one, [](const ProgramRun& run) {
+        return static_cast<double>(run.counters->allocated_bytes);
+    }));
+    row.measured = format_spread(*one, 0) + " / " + format_spread(*five, 0) +
+                   " (1 pass: " + format_spread(*bytes, 0) + " bytes)";
+    row.verdict = verdict_of(one->max == five->min && one->min == five->max);
+    return row;
+}
+
+std::string write_figure_beside(const ProgramRuns& runs) {
+    const auto five = spread_of(collect(runs.probed_five, [](const ProgramRun& run) {
+        return static_cast<double>(run.counters->terminal_writes);
+    }));
+    if (!five) return "";
+    return "; 5 passes: " + format_spread(*five, 0);
+}
+
+FigureRow start_up_row(const ProgramRuns& runs) {
+    FigureRow row = reference_row("start-up: exec to the first byte of the cleared screen",
+                                  runs.program_starts, 2, " ms", false);
+    row.target = "<= 5 ms";
+    if (row.verdict == Verdict::reference) {
+        std::vector<double> values;
+        for (const ReferenceRun& run : runs.program_starts) {
+            values.insert(values.end(), run.values.begin(), run.values.end());
+        }
+        row.verdict = verdict_of(spread_of(values)->median <= 5);
+    }
+    return row;
+}
+
+std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
+    std::vector<ProgramRun> all = runs.plain;
+    all.insert(all.end(), runs.probed_one.begin(), runs.probed_one.end());
+    return all;
+}
+
+}  // namespace
+
+std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
+    std::vector<FigureRow> rows;
+    const auto singles = single_passes(runs);
+    rows.push_back(limit_row(
+        "bytes to the terminal, one pass (H = 10, answer 2)", "<= 850 bytes",
+        collect(singles,
+                [](const ProgramRun& run) { return static_cast<double>(run.output.size()); }),
+        singles, 850, 0, " bytes"));
+    rows.push_back(limit_row("write() calls to the terminal, one pass", "<= 60",
+                             collect(runs.probed_one,
+                                     [](const ProgramRun& run) {
+                                         return static_cast<double>(run.counters->terminal_writes);
+                                     }),
+                             runs.probed_one, 60, 0, "", write_figure_beside(runs)));
+    rows.push_back(limit_row(
+        "processor time, one pass (user + system)", "<= 10 ms",
+        collect(runs.plain, [](const ProgramRun& run) { return run.exit->cpu_seconds() * 1000; }),
+        runs.plain, 10, 2, " ms"));
+    for (FigureRow& row : pause_rows(runs))
+        rows.push_back(row);
+    rows.push_back(echo_row(runs));
+    rows.push_back(reference_row("bare pseudo-terminal round trip (cat in raw mode)",
+                                 runs.round_trips, 1, " us", true));
+    rows.push_back(start_up_row(runs));
+    rows.push_back(
+        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms", false));
+    rows.push_back(limit_row("peak RSS (VmHWM at the end of the pass)", "<= 4 MiB",
+                             collect(runs.plain,
+                                     [](const ProgramRun& run) -> std::optional<double> {
+                                         if (!run.peak_kib) return std::nullopt;
+                                         return *run.peak_kib / 1024.0;
+                                     }),
+                             runs.plain, 4, 2, " MiB"));
+    rows.push_back(allocation_row(runs));
+    return rows;
+}
+
+namespace {
+
+void add_pause_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    for (const Pause& pause : pass_pauses) {
+        std::vector<double> late;
+        for (const ProgramRun& run : runs.probed_one) {
+            if (completed(run)) {
+                late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
+            }
+        }
+        const auto spread = spread_of(late);
+        if (!spread) continue;
+        lines.push_back("  pause " + std::string(pause.name) + " (" +
+                        format_number(pause.nominal_ms, 0) + " ms): late by " +
+                        format_spread(*spread, 3, " ms"));
+    }
+}
+
+void add_byte_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    for (const ProgramRun& run : runs.plain) {
+        if (!completed(run)) continue;
+        std::string line = "  bytes of one pass: " + std::to_string(run.output.size()) + " =";
+        bool first = true;
+        for (const ByteClass& part : break_down_output(run.output)) {
+            if (part.bytes == 0) continue;
+            line += first ? " " : ", ";
+            line += part.name + " " + std::to_string(part.bytes) + " (" +
+                    std::to_string(part.sequences) + ")";
+            first = false;
+        }
+        lines.push_back(line);
+        return;
+    }
+}
+
+void add_resident_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    const auto spread = spread_of(collect(
+        runs.plain, [](const ProgramRun& run) { return run.exit->usage.ru_maxrss / 1024.0; }));
+    if (!spread) return;
+    lines.push_back("  ru_maxrss of the same runs: " + format_spread(*spread, 2, " MiB") +
+                    " (it also counts the harness's copy forked before the exec)");
+}
+
+void add_write_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    for (const ProgramRun& run : runs.probed_one) {
+        if (!completed(run) || !run.counters) continue;
+        const probe::Counters& counters = *run.counters;
+        std::string sizes;
+        for (std::uint32_t i = 0; i < counters.recorded_writes; ++i) {
+            if (i > 0) sizes += ' ';
+            sizes += std::to_string(counters.write_sizes[i]);
+        }
+        lines.push_back("  sizes of the " + std::to_string(counters.terminal_writes) +
+                        " terminal writes of one pass: " + sizes);
+        if (counters.terminal_bytes != run.output.size()) {
+            lines.push_back("  the writes carried " + std::to_string(counters.terminal_bytes) +
+                            " bytes, the master read " + std::to_string(run.output.size()));
+        }
+        if (counters.other_writes != 0) {
+            lines.push_back("  writes to other descriptors: " +
+                            std::to_string(counters.other_writes));
+        }
+        return;
+    }
+}
+
+void add_failures(const std::vector<ProgramRun>& runs, const char* kind,
+                  std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].failure.empty()) {
+            lines.push_back("  " + std::string(kind) + " run " + std::to_string(i + 1) + ": " +
+                            runs[i].failure);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> program_details(const ProgramRuns& runs) {
+    std::vector<std::string> lines;
+    add_pause_details(runs, lines);
+    add_byte_details(runs, lines);
+    add_write_details(runs, lines);
+    add_resident_details(runs, lines);
+    add_failures(runs.plain, "timed", lines);
+    add_failures(runs.probed_one, "counted one-pass", lines);
+    add_failures(runs.probed_five, "counted five-pass", lines);
+    add_failures(runs.echoes, "echo", lines);
+    return lines;
+}
+
+bool harness_broken(const ProgramRuns& runs) {
+    for (const auto* group : {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.echoes}) {
+        for (const ProgramRun& run : *group) {
+            if (run.harness_broken) return true;
+        }
+    }
+    for (const auto* group : {&runs.round_trips, &runs.program_starts, &runs.echo_starts}) {
+        for (const ReferenceRun& run : *group) {
+            if (run.harness_broken) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+#pragma once
+
+// The whole-program figures from the recorded runs: bytes and writes of a pass, processor
+// time, pause accuracy, echo latency, start-up, peak memory and heap allocations; and the
+// details behind them (the pauses one by one, what the bytes are made of) for the notes.
+
+#include <string>
+#include <vector>
+
+#include "figure_table.h"
+#include "program_runs.h"
+
+namespace bench {
+
+struct ProgramRuns {
+    std::vector<ProgramRun> plain;       // one pass each, nothing preloaded: processor, memory
+    std::vector<ProgramRun> probed_one;  // one pass with the probe: writes, pauses, allocations
+    std::vector<ProgramRun> probed_five;
+    std::vector<ProgramRun> echoes;  // one pass with the timed keys at the height prompt
+    std::vector<ReferenceRun> round_trips;
+    std::vector<ReferenceRun> program_starts;
+    std::vector<ReferenceRun> echo_starts;
+};
+
+std::vector<FigureRow> program_rows(const ProgramRuns& runs);
+// Lines for under the table.
+std::vector<std::string> program_details(const ProgramRuns& runs);
+bool harness_broken(const ProgramRuns& runs);
+
+}  // namespace bench

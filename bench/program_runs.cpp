@@ -1,0 +1,327 @@
+#include "program_runs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "support/pty_utf8.h"
+
+namespace bench {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string title = "Použitie Bernoulliho rovnice:";
+const std::string height_prompt = "Zadajte výšku H=";
+const std::string velocity_label = "Rýchlosť kvapaliny V=";
+const std::string dash_line(31, '-');
+const std::string repeat_prompt = "Opakovať ? (1-áno/2-nie)";
+const std::string blank_prompt_row(24, ' ');
+
+// Forks from several threads at once are safe, but one launch at a time keeps each child from
+// holding another session's descriptors while it starts.
+std::mutex launch_mutex;
+// Timed typing, one session at a time: the latencies are not to measure each other.
+std::mutex typing_mutex;
+
+// The program did not do what the script waits for: a finding, not a fault of the bench.
+struct ScriptFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int cell_count(const std::string& utf8) {
+    return static_cast<int>(harness::from_utf8(utf8).size());
+}
+
+bool shows(const harness::PtySession& session, int column, int row, const std::string& text) {
+    return session.text_at(column, row, cell_count(text)) == text;
+}
+
+std::size_t wait_event(harness::PtySession& session, const std::function<bool()>& seen,
+                       const std::string& what) {
+    if (!session.wait_for(seen)) {
+        throw ScriptFailure("gave up waiting for " + what +
+                            (session.has_exited() ? " (the program had ended)" : ""));
+    }
+    if (session.chunks().empty()) throw ScriptFailure(what + " before any output");
+    return session.chunks().size() - 1;
+}
+
+// A mark that only the program's clearing of the screen removes: written into the model of
+// the terminal alone, before the program has sent anything, with the cursor put back.
+bool mark_corner(harness::PtySession& session) {
+    if (!session.raw_output().empty()) return false;
+    session.emulate_foreign_output("\0337\033[25;80H#\0338");  // save, mark, restore
+    return true;
+}
+
+// Typed and erased in turn at the height prompt, each key timed until its echo shows.
+void time_echoes(harness::PtySession& session, int keys, std::vector<double>& microseconds) {
+    const std::lock_guard<std::mutex> lock(typing_mutex);
+    for (int i = 0; i < keys; ++i) {
+        const bool typing = i % 2 == 0;
+        const std::string expected = typing ? "5" : " ";
+        const auto sent = Clock::now();
+        session.send(typing ? "5" : "\x7f");
+        if (!session.wait_for([&] { return shows(session, 17, 5, expected); }, 2s)) {
+            throw ScriptFailure("no echo of key " + std::to_string(i + 1));
+        }
+        const auto latency = session.chunks().back().when - sent;
+        microseconds.push_back(std::chrono::duration<double, std::micro>(latency).count());
+    }
+}
+
+// The high-water mark of the resident set, from the kernel's status of the process.
+std::optional<double> peak_resident_kib(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE* status = std::fopen(path.c_str(), "r");
+    if (status == nullptr) return std::nullopt;
+    std::optional<double> peak;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::strtod(line + 6, nullptr);
+    }
+    std::fclose(status);
+    return peak;
+}
+
+PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
+                      const std::string& answer, int echo_keys, std::vector<double>& echoes,
+                      std::optional<double>& peak_kib) {
+    PassTimeline at{};
+    const auto event = [&](PassEvent e, const std::function<bool()>& seen, const char* what) {
+        at[static_cast<std::size_t>(e)] = wait_event(session, seen, what);
+    };
+    // The first pass clears a screen that the bench marked; later ones the last pass's.
+    event(
+        PassEvent::cleared,
+        [&] {
+            if (!first) return shows(session, 1, 24, blank_prompt_row);
+            return marked ? !shows(session, 80, 25, "#") : !session.raw_output().empty();
+        },
+        "the cleared screen");
+    event(
+        PassEvent::title, [&] { return shows(session, 22, 1, title); }, "the title");
+    event(
+        PassEvent::figure, [&] { return shows(session, 53, 5, "┌"); }, "the tank figure");
+    event(
+        PassEvent::label_h, [&] { return shows(session, 64, 9, "H"); }, "the label H");
+    event(
+        PassEvent::label_v, [&] { return shows(session, 73, 11, "V"); }, "the label V");
+    event(
+        PassEvent::height_prompt, [&] { return shows(session, 1, 5, height_prompt); },
+        "the height prompt");
+    if (echo_keys > 0) time_echoes(session, echo_keys, echoes);
+    session.send_parts({"1", "0", "\r"}, 20ms);
+    event(
+        PassEvent::height_entered,
+        [&] { return shows(session, 17, 5, "10") && session.cursor().row == 6; },
+        "the echo of the height and Enter");
+    event(
+        PassEvent::velocity, [&] { return shows(session, 22, 17, velocity_label); },
+        "the velocity label");
+    event(
+        PassEvent::dash_line, [&] { return shows(session, 22, 18, dash_line); }, "the dashes");
+    event(
+        PassEvent::repeat_prompt, [&] { return shows(session, 1, 24, repeat_prompt); },
+        "the repeat prompt");
+    if (answer == "2") peak_kib = peak_resident_kib(session.pid());
+    session.send_parts({answer, "\r"}, 20ms);
+    return at;
+}
+
+// The page the probe counts into, in a file of its own for each run.
+class ProbeFile {
+  public:
+    ProbeFile() {
+        char name[] = "/tmp/outflow-probe-XXXXXX";
+        fd_ = mkstemp(name);
+        if (fd_ < 0) throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
+        path_ = name;
+        if (ftruncate(fd_, probe::counters_file_size) < 0) {
+            throw std::runtime_error("ftruncate: " + std::string(std::strerror(errno)));
+        }
+    }
+    ~ProbeFile() {
+        close(fd_);
+        unlink(path_.c_str());
+    }
+    ProbeFile(const ProbeFile&) = delete;
+    ProbeFile& operator=(const ProbeFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    probe::Counters read() const {
+        probe::Counters counters{};
+        if (pread(fd_, &counters, sizeof counters, 0) != static_cast<ssize_t>(sizeof counters)) {
+            throw std::runtime_error("reading the probe's counters");
+        }
+        return counters;
+    }
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+std::unique_ptr<harness::PtySession> launch(const harness::LaunchOptions& options) {
+    const std::lock_guard<std::mutex> lock(launch_mutex);
+    return std::make_unique<harness::PtySession>(options);
+}
+
+void record_session(const harness::PtySession& session, ProgramRun& run) {
+    run.output = session.raw_output();
+    run.chunks = session.chunks();
+    run.started = session.started_at();
+}
+
+}  // namespace
+
+ProgramRun run_program(const RunPlan& plan) {
+    ProgramRun run;
+    try {
+        std::optional<ProbeFile> probe_file;
+        harness::LaunchOptions options;
+        if (plan.probe) {
+            probe_file.emplace();
+            options.environment.push_back(std::string("LD_PRELOAD=") + OUTFLOW_BENCH_PROBE);
+            options.environment.push_back(std::string(probe::counters_variable) + "=" +
+                                          probe_file->path());
+        }
+        auto session = launch(options);
+        const bool marked = mark_corner(*session);
+        try {
+            for (int pass = 1; pass <= plan.passes; ++pass) {
+                const bool last = pass == plan.passes;
+                run.passes.push_back(run_pass(*session, pass == 1, marked, last ? "2" : "1",
+                                              pass == 1 ? plan.echo_keys : 0, run.echo_microseconds,
+                                              run.peak_kib));
+            }
+            run.exit = session->wait_exit();
+            if (!run.exit) throw ScriptFailure("the program did not end after the answer 2");
+        } catch (const ScriptFailure& failure) {
+            run.failure = failure.what();
+        }
+        record_session(*session, run);
+        if (probe_file && run.exit) run.counters = probe_file->read();
+    } catch (const std::exception& error) {
+        run.failure = std::string("harness: ") + error.what();
+        run.harness_broken = true;
+    }
+    return run;
+}
+
+ReferenceRun bare_round_trips(int keys) {
+    ReferenceRun run;
+    try {
+        harness::LaunchOptions options;
+        options.argv = {"/bin/cat"};
+        options.configure_terminal = [](termios& settings) { cfmakeraw(&settings); };
+        auto session = launch(options);
+        const std::lock_guard<std::mutex> lock(typing_mutex);
+        for (int i = 0; i < keys; ++i) {
+            const std::size_t before = session->raw_output().size();
+            const auto sent = Clock::now();
+            session->send("x");
+            if (!session->wait_for([&] { return session->raw_output().size() > before; }, 2s)) {
+                run.failure = "cat sent nothing back";
+                return run;
+            }
+            const auto latency = session->chunks().back().when - sent;
+            run.values.push_back(std::chrono::duration<double, std::micro>(latency).count());
+        }
+    } catch (const std::exception& error) {
+        run.failure = std::string("harness: ") + error.what();
+        run.harness_broken = true;
+    }
+    return run;
+}
+
+namespace {
+
+// A temporary file for what the exec stamp writes.
+class StampFile {
+  public:
+    StampFile() {
+        char name[] = "/tmp/outflow-stamp-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
+        close(fd);
+        path_ = name;
+    }
+    ~StampFile() { unlink(path_.c_str()); }
+    StampFile(const StampFile&) = delete;
+    StampFile& operator=(const StampFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::optional<Clock::time_point> read() const {
+        std::int64_t nanoseconds = 0;
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        const bool complete = ::read(fd, &nanoseconds, sizeof nanoseconds) == sizeof nanoseconds;
+        close(fd);
+        if (!complete) return std::nullopt;
+        return Clock::time_point(std::chrono::nanoseconds(nanoseconds));
+    }
+
+  private:
+    std::string path_;
+};
+
+// From the exec to the chunk after which `arrived` holds; the session ends with the run.
+ReferenceRun time_start_up(std::vector<std::string> argv, bool mark,
+                           const std::function<bool(const harness::PtySession&)>& arrived) {
+    ReferenceRun run;
+    try {
+        const StampFile stamp;
+        harness::LaunchOptions options;
+        options.argv = {OUTFLOW_EXEC_STAMP, stamp.path()};
+        options.argv.insert(options.argv.end(), argv.begin(), argv.end());
+        auto session = launch(options);
+        const bool marked = mark && mark_corner(*session);
+        if (mark && !marked) {
+            run.failure = "output before the screen could be marked";
+            return run;
+        }
+        if (!session->wait_for([&] { return arrived(*session); })) {
+            run.failure = "gave up waiting for the first output";
+            return run;
+        }
+        const auto exec = stamp.read();
+        if (!exec) {
+            run.failure = "harness: no exec time stamp";
+            run.harness_broken = true;
+            return run;
+        }
+        const auto elapsed = session->chunks().back().when - *exec;
+        run.values.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
+    } catch (const std::exception& error) {
+        run.failure = std::string("harness: ") + error.what();
+        run.harness_broken = true;
+    }
+    return run;
+}
+
+}  // namespace
+
+ReferenceRun program_start_up() {
+    return time_start_up({OUTFLOW_BINARY}, true, [](const harness::PtySession& session) {
+        return !shows(session, 80, 25, "#");
+    });
+}
+
+ReferenceRun echo_start_up() {
+    return time_start_up({"/bin/echo", "x"}, false, [](const harness::PtySession& session) {
+        return !session.raw_output().empty();
+    });
+}
+
+}  // namespace bench

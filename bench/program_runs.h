@@ -1,0 +1,73 @@
+#pragma once
+
+// The whole program in an 80x25 pseudo-terminal, driven through its passes as a user would:
+// H = 10 at the height prompt, 1 at the repeat prompt for another pass, 2 for the last.
+// What each run records is turned into figures by program_figures.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "probe/probe_counters.h"
+#include "support/pty_harness.h"
+
+namespace bench {
+
+using harness::Clock;
+
+// The screen changes of a pass whose times the figures use, in the order they appear.
+enum class PassEvent : int {
+    cleared,
+    title,
+    figure,
+    label_h,
+    label_v,
+    height_prompt,
+    height_entered,  // the echo of Enter after "10"
+    velocity,
+    dash_line,  // the 31st dash
+    repeat_prompt,
+};
+inline constexpr std::size_t pass_event_count = 10;
+
+// For each event, the index of the output chunk after which the screen first showed it.
+using PassTimeline = std::array<std::size_t, pass_event_count>;
+
+struct RunPlan {
+    int passes = 1;
+    bool probe = false;  // preload the allocation and write counter
+    int echo_keys = 0;   // keys typed and erased at the first height prompt, each timed
+};
+
+struct ProgramRun {
+    std::string failure;  // empty when the program went through the script
+    bool harness_broken = false;
+    std::string output;
+    std::vector<harness::OutputChunk> chunks;
+    Clock::time_point started{};
+    std::vector<PassTimeline> passes;
+    std::optional<harness::ExitInfo> exit;
+    // VmHWM of the program's own image, read at the last repeat prompt: ru_maxrss also counts
+    // the copy of the harness that was forked before the exec.
+    std::optional<double> peak_kib;
+    std::optional<probe::Counters> counters;
+    std::vector<double> echo_microseconds;
+};
+
+ProgramRun run_program(const RunPlan& plan);
+
+// Reference figures through the same harness.
+struct ReferenceRun {
+    std::string failure;
+    bool harness_broken = false;
+    std::vector<double> values;
+};
+// A key written to the master until `cat` in raw mode has sent it back, `keys` times.
+ReferenceRun bare_round_trips(int keys);
+// From the exec of the program to the first byte of its cleared screen.
+ReferenceRun program_start_up();
+// From the exec of `/bin/echo` to its first byte: the floor of the figure above.
+ReferenceRun echo_start_up();
+
+}  // namespace bench
