@@ -15,8 +15,11 @@ for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus="$build/fuzz-corpus/$name"
     mkdir -p "$corpus"
+    # New inputs go into the build's corpus; the committed seeds are read only.
+    seeds="$(dirname "$0")/../tests/fuzz/seeds/$name"
+    [ -d "$seeds" ] || seeds=
     "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" \
-        "$corpus" >"$build/$name.log" 2>&1 &
+        "$corpus" $seeds >"$build/$name.log" 2>&1 &
     pids+=($!)
 done
 status=0
