@@ -19,7 +19,7 @@ test: build
 
 # The differential tests against MPFR with 10^8 cases in all.
 test-long: build
-	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_tests --gtest_filter='*Differential*'
+	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_real6 --gtest_filter='*Differential*'
 
 sanitize: deps
 	@cmake --preset sanitize $(WERROR) >/dev/null

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/error_sites.h"
+#include "runtime/text_stream.h"
+#include "runtime/types.h"
+
+// The six-byte real of `height` and `velocity`, in storage order: the exponent byte e
+// (0 means zero), then the 39-bit fraction f from its least significant byte up, the sign in
+// the top bit of the last byte. Otherwise the value is (-1)^sign * (2^39 + f) * 2^(e - 168).
+// Aligned on two bytes, the size staying six, so that a copy moves three 16-bit pieces rather
+// than six single bytes.
+struct alignas(2) Real6 {
+    std::uint8_t bytes[6];
+
+    friend constexpr bool operator==(const Real6&, const Real6&) = default;
+};
+
+// A `Real6` taken apart. The significand carries the hidden bit 2^39, so it lies in
+// [2^39, 2^40); for a zero (exponent 0) the fraction bytes are kept as they are, so that the
+// conversion back gives the same six bytes.
+struct Real6Parts {
+    bool negative;
+    std::uint8_t exponent;
+    std::uint64_t significand;
+};
+
+inline constexpr std::uint64_t real_hidden_bit = std::uint64_t{1} << 39;
+inline constexpr std::uint64_t real_fraction_mask = real_hidden_bit - 1;
+
+// The six bytes as the low 48 bits of a word, byte 0 the lowest. They are copied as a 4-byte
+// and a 2-byte piece, which GCC keeps in registers; copied whole or byte by byte, a passed or
+// returned Real6 goes through memory one byte at a time.
+constexpr std::uint64_t real_storage_word(Real6 x) {
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        std::uint32_t low;
+        std::uint16_t high;
+        std::memcpy(&low, x.bytes, sizeof low);
+        std::memcpy(&high, x.bytes + sizeof low, sizeof high);
+        return low | std::uint64_t{high} << 32;
+    }
+    std::uint64_t word = 0;
+    for (int i = 5; i >= 0; --i)
+        word = word << 8 | x.bytes[i];
+    return word;
+}
+
+constexpr Real6 real_from_storage_word(std::uint64_t word) {
+    Real6 x{};
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        auto low = static_cast<std::uint32_t>(word);
+        auto high = static_cast<std::uint16_t>(word >> 32);
+        std::memcpy(x.bytes, &low, sizeof low);
+        std::memcpy(x.bytes + sizeof low, &high, sizeof high);
+        return x;
+    }
+    for (std::uint8_t& byte : x.bytes) {
+        byte = static_cast<std::uint8_t>(word);
+        word >>= 8;
+    }
+    return x;
+}
+
+constexpr Real6Parts real_to_parts(Real6 x) {
+    std::uint64_t word = real_storage_word(x);
+    return {(word >> 47 & 1) != 0, static_cast<std::uint8_t>(word),
+            real_hidden_bit | (word >> 8 & real_fraction_mask)};
+}
+
+// Bit 39 of the significand is the hidden bit and is not stored.
+constexpr Real6 real_from_parts(Real6Parts parts) {
+    return real_from_storage_word(parts.exponent | (parts.significand & real_fraction_mask) << 8 |
+                                  std::uint64_t{parts.negative} << 47);
+}
+
+// The two operations of the demonstration. Overflow ends the program with run-time error 205
+// and a negative root with 207, reported at `site`, the call that asked for the operation;
+// a product too small for the range is zero.
+Real6 real_multiply(Real6 a, Real6 b, ErrorSite site);
+Real6 real_sqrt(Real6 x, ErrorSite site);
+
+// The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
+// one beyond the range sets the flag (which is never cleared, so one flag can watch a chain
+// of steps) and gives zero; one below the range is zero without the flag.
+// A zero divisor sets the flag.
+Real6 real_divide(Real6 a, Real6 b, bool& overflow);
+Real6 real_add(Real6 a, Real6 b, bool& overflow);
+Real6 real_subtract(Real6 a, Real6 b, bool& overflow);
+Real6 multiply_by_ten(Real6 x, bool& overflow);
+// x * 10^k; a k outside -38..38 sets the flag and gives x unchanged.
+Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed);
+
+// Entry j is the `Real6` nearest to 10^(4j).
+extern const Real6 power_of_ten_table[10];
+
+struct RealConversion {
+    Real6 value;
+    // Bytes from the first one that ends the number; callers treat any rest as a failure.
+    std::uint8_t unconverted;
+    bool failed;
+};
+
+// A decimal real: optional sign, digits with an optional point, an optional exponent
+// ("E" or "e" and an integer, decimal or "$" hexadecimal).
+RealConversion text_to_real(const std::uint8_t* bytes, std::uint8_t length);
+
+// The longest text of `real_to_text`: a sign, 39 integer digits, the point and 11 decimals.
+inline constexpr std::uint8_t real_text_capacity = 52;
+inline constexpr std::uint8_t real_max_decimals = 11;
+
+// Fixed notation with `decimals` (0..11) digits after the point; at most 11 significant
+// digits are shown. Writes into `text` (room for `real_text_capacity` bytes) and returns the
+// length.
+std::uint8_t real_to_text(Real6 x, std::uint8_t decimals, std::uint8_t* text);
+
+// Text statement steps; both do nothing while `io_result` is not 0.
+// A token that is not a whole real sets `io_result` to 106 and gives zero.
+Real6 read_real(text_stream& stream);
+// At least `width` characters, blanks first; more than 11 decimals are taken as 11, and a
+// negative count (an exponent form this program never asks for) as 0.
+void write_real(text_stream& stream, Real6 x, Integer16 width, Integer16 decimals);

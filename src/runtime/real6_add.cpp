@@ -1,0 +1,47 @@
+#include "runtime/real6.h"
+#include "runtime/real6_internals.h"
+
+namespace real6_detail {
+
+namespace {
+
+// |a| - |b| with the sign of a, or |b| - |a| with the other sign when |b| is larger; equal
+// magnitudes give zero.
+Real6Word sub_mags(Real6Word a, Real6Word b, bool& overflow) {
+    Magnitude magnitude_a = magnitude_of(a);
+    Magnitude magnitude_b = magnitude_of(b);
+    if (order_of(magnitude_a) == order_of(magnitude_b)) return zero;
+    if (order_of(magnitude_a) > order_of(magnitude_b)) {
+        return round_pack(sign_of(a), subtract_magnitudes(magnitude_a, magnitude_b), overflow);
+    }
+    return round_pack(!sign_of(a), subtract_magnitudes(magnitude_b, magnitude_a), overflow);
+}
+
+Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
+    return round_pack(sign_of(a), add_magnitudes(magnitude_of(a), magnitude_of(b)), overflow);
+}
+
+}  // namespace
+
+Real6Word add_words(Real6Word a, Real6Word b, bool& overflow) {
+    if (exponent_of(b) == 0) return a;
+    if (exponent_of(a) == 0) return b;
+    if (sign_of(a) == sign_of(b)) return add_mags(a, b, overflow);
+    return sub_mags(a, b, overflow);
+}
+
+Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow) {
+    return add_words(a, b ^ sign_bit, overflow);
+}
+
+}  // namespace real6_detail
+
+[[gnu::flatten]] Real6 real_add(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(add_words(word_of(a), word_of(b), overflow));
+}
+
+[[gnu::flatten]] Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(subtract_words(word_of(a), word_of(b), overflow));
+}

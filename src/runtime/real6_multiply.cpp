@@ -1,0 +1,29 @@
+#include "runtime/program_end.h"
+#include "runtime/real6.h"
+#include "runtime/real6_internals.h"
+
+namespace real6_detail {
+
+Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
+    int exp_a = exponent_of(a);
+    int exp_b = exponent_of(b);
+    if (exp_a == 0 || exp_b == 0) return zero;
+    bool sign_z = sign_of(a) != sign_of(b);
+    // The significands placed at the top of their words: the exact 128-bit product of those
+    // has its leading 1 at bit 126 or 127, so its high word holds every bit the rounding
+    // needs (the low word only sticky ones, which ties away never looks at).
+    real6_uint128 product =
+        static_cast<real6_uint128>(significand_of(a) << 24) * (significand_of(b) << 24);
+    auto sig_z = static_cast<std::uint64_t>(product >> 64);
+    return round_pack(sign_z, normalised_by_one(exp_a + exp_b - 128, sig_z), overflow);
+}
+
+}  // namespace real6_detail
+
+[[gnu::flatten]] Real6 real_multiply(Real6 a, Real6 b, ErrorSite site) {
+    bool overflow = false;
+    real6_detail::Real6Word z =
+        real6_detail::multiply_words(real6_detail::word_of(a), real6_detail::word_of(b), overflow);
+    if (overflow) run_error(205, site);
+    return real6_detail::real_of(z);
+}
