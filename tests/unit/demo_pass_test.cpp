@@ -48,7 +48,7 @@ void expect_attribute(int row, int column, int count, std::uint8_t attribute) {
 constexpr std::uint8_t green = 0x02, red = 0x04, light_blue = 0x09, yellow = 0x0E;
 constexpr std::uint8_t first_clear = 0x07;
 
-TEST(Pass, DrawsTheWholeScreenScriptForH10) {
+TEST(PassOnTheGrid, DrawsTheWholeScreenScriptForH10) {
     ASSERT_EQ(run_program_with_keys("10\r2\r"), 0);
 
     EXPECT_EQ(row_bytes(1, 1, 50), texts::title);
@@ -91,7 +91,7 @@ TEST(Pass, DrawsTheWholeScreenScriptForH10) {
     EXPECT_EQ(console_screen.cursor_row, 24);
 }
 
-TEST(Pass, PausesInTheOrderOfTheScript) {
+TEST(PassOnTheGrid, PausesInTheOrderOfTheScript) {
     ASSERT_EQ(run_program_with_keys("10\r2\r"), 0);
     const std::vector<std::uint16_t> one_pass = {500, 1000, 500, 500, 500, 800, 600};
     EXPECT_EQ(memory_platform::record().sleeps, one_pass);
@@ -99,14 +99,14 @@ TEST(Pass, PausesInTheOrderOfTheScript) {
     EXPECT_EQ(memory_platform::record().sleeps_on_unshown_screen, 0);
 }
 
-TEST(Pass, HeightLineWithTwoNumbersLeavesTheAnswerForTheRepeatPrompt) {
+TEST(PassOnTheGrid, HeightLineWithTwoNumbersLeavesTheAnswerForTheRepeatPrompt) {
     // "4 2": V for H = 4, then the 2 ends the program without another key.
     ASSERT_EQ(run_program_with_keys("4 2\r"), 0);
     EXPECT_EQ(row_bytes(17, 43, 8), "8.86 m/s");
     EXPECT_EQ(row_bytes(24, 25, 3), "   ");
 }
 
-TEST(Pass, AnswerLineWithTwoNumbersGivesTheNextPassItsHeight) {
+TEST(PassOnTheGrid, AnswerLineWithTwoNumbersGivesTheNextPassItsHeight) {
     ASSERT_EQ(run_program_with_keys("10\r1 9\r2\r"), 0);
     // The second pass took 9 without the keyboard, so nothing is echoed after the prompt.
     EXPECT_EQ(row_bytes(5, 1, 20), "Zadajte v\xEC\xE7ku H=    ");
