@@ -30,8 +30,7 @@ void ask_whether_to_repeat() {
     move_cursor(26, 24);
     // Only the low 16 bits are kept: "65538" is 2.
     repeat_choice = static_cast<Integer16>(read_integer(standard_input));
-    end_statement(standard_input);
-    io_check(ErrorSite::answer_read_check);
+    close_read_statement(ErrorSite::answer_read_check);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
 #include "outflow/texts.h"
-#include "runtime/program_end.h"
 #include "runtime/real6.h"
 #include "runtime/text_statements.h"
 
@@ -21,8 +20,7 @@ void enter_height() {
     move_cursor(1, 5);
     show_text(texts::height_prompt);
     height = read_real(standard_input);
-    end_statement(standard_input);
-    io_check(ErrorSite::height_read_check);
+    close_read_statement(ErrorSite::height_read_check);
 }
 
 void show_velocity() {
@@ -33,8 +31,7 @@ void show_velocity() {
     set_foreground(red);
     move_cursor(43, 17);
     write_real(standard_output, velocity, 4, 2);
-    end_statement(standard_output);
-    io_check(ErrorSite::output_check);
+    close_output_statement();
     set_foreground(green);
     show_text(texts::unit);
 }

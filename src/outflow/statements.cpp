@@ -3,18 +3,27 @@
 #include "runtime/program_end.h"
 #include "runtime/text_statements.h"
 
-void show_text(std::string_view text) {
-    write_text(standard_output, text, 0);
+void close_output_statement() {
     end_statement(standard_output);
     io_check(ErrorSite::output_check);
+}
+
+void close_read_statement(ErrorSite site) {
+    end_statement(standard_input);
+    io_check(site);
+}
+
+void show_text(std::string_view text) {
+    write_text(standard_output, text, 0);
+    close_output_statement();
 }
 
 void show_char(std::uint8_t byte) {
     write_char(standard_output, byte, 0);
-    end_statement(standard_output);
-    io_check(ErrorSite::output_check);
+    close_output_statement();
 }
 
+// A line end closes its statement itself.
 void show_line_end() {
     write_line_end(standard_output);
     io_check(ErrorSite::output_check);
@@ -22,6 +31,5 @@ void show_line_end() {
 
 void show_line(std::string_view text) {
     write_text(standard_output, text, 0);
-    write_line_end(standard_output);
-    io_check(ErrorSite::output_check);
+    show_line_end();
 }

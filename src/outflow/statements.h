@@ -3,7 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-// The demonstration's output statements on standard_output, each closed and checked.
+#include "runtime/error_sites.h"
+
+// The demonstration's statements, each closed and checked at once.
+
+// Closes the write statement on standard_output and checks it.
+void close_output_statement();
+// Closes the read statement on standard_input and checks it; a failed read ends the
+// program with run-time error 106 reported at `site`.
+void close_read_statement(ErrorSite site);
+
 void show_text(std::string_view text);
 void show_char(std::uint8_t byte);
 void show_line_end();
