@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ErrorSites, EachPlaceThatCanFailHasItsOwnLocation) {
     std::set<std::uint16_t> offsets;
-    for (ErrorSite site : {ErrorSite::height_read_check, ErrorSite::height_multiply,
-                           ErrorSite::height_square_root, ErrorSite::answer_read_check,
-                           ErrorSite::output_check}) {
+    for (ErrorSite site :
+         {ErrorSite::height_read_check, ErrorSite::height_multiply, ErrorSite::height_square_root,
+          ErrorSite::answer_read_check, ErrorSite::output_check}) {
         // An offset of 0 would read as "no error" and suppress the report.
         EXPECT_NE(static_cast<std::uint16_t>(site), 0);
         offsets.insert(static_cast<std::uint16_t>(site));
