@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
 
-.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format clean
+.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean
 
 deps:
 	@scripts/install-packages.sh
@@ -42,6 +42,9 @@ fuzz-smoke:
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	@rm -rf build build-sanitize build-bench build-fuzz
