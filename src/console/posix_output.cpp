@@ -82,7 +82,7 @@ void write_all(const std::uint8_t* bytes, std::size_t count) {
         const ssize_t written = write(terminal.descriptor, bytes + sent, count - sent);
         if (written > 0) {
             sent += static_cast<std::size_t>(written);
-        } else if (written < 0 && errno != EINTR) {
+        } else if (written == 0 || errno != EINTR) {
             end_on_hang_up();
         }
     }

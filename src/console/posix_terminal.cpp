@@ -73,7 +73,7 @@ void write_reset() {
             write(terminal.descriptor, reset_sequence + sent, reset_length - sent);
         if (count > 0) {
             sent += static_cast<std::size_t>(count);
-        } else if (count < 0 && errno != EINTR) {
+        } else if (count == 0 || errno != EINTR) {
             return;
         }
     }
