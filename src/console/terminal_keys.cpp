@@ -232,17 +232,17 @@ KeyDecoding decode_linux_function_key(const std::uint8_t* bytes, std::size_t len
     return swallowed(size - 1);
 }
 
+// A sequence not yet complete waits for the rest (or is settled as it stands); a broken or
+// overlong one is swallowed whole.
+KeyDecoding incomplete_sequence(const Sequence& sequence, std::size_t length, bool settle) {
+    if (sequence.status == Sequence::Status::unfinished) return unfinished(length, settle);
+    return swallowed(sequence.length);
+}
+
 KeyDecoding decode_csi(const std::uint8_t* bytes, std::size_t length, bool settle) {
     const Sequence sequence = parse_sequence(bytes, length, 2);
-    switch (sequence.status) {
-        case Sequence::Status::unfinished:
-            return unfinished(length, settle);
-        case Sequence::Status::broken:
-        case Sequence::Status::too_long:
-            return swallowed(sequence.length);
-        case Sequence::Status::complete:
-            break;
-    }
+    if (sequence.status != Sequence::Status::complete)
+        return incomplete_sequence(sequence, length, settle);
     if (sequence.final_byte == '[' && sequence.length == 3)
         return decode_linux_function_key(bytes, length, settle);
     const std::uint8_t scan_code = csi_key_scan_code(sequence);
@@ -262,15 +262,8 @@ std::uint8_t keypad_character(std::uint8_t final_byte) {
 
 KeyDecoding decode_ss3(const std::uint8_t* bytes, std::size_t length, bool settle) {
     const Sequence sequence = parse_sequence(bytes, length, 2);
-    switch (sequence.status) {
-        case Sequence::Status::unfinished:
-            return unfinished(length, settle);
-        case Sequence::Status::broken:
-        case Sequence::Status::too_long:
-            return swallowed(sequence.length);
-        case Sequence::Status::complete:
-            break;
-    }
+    if (sequence.status != Sequence::Status::complete)
+        return incomplete_sequence(sequence, length, settle);
     if (!sequence.plain) return swallowed(sequence.length);
     const std::uint8_t final_byte = sequence.final_byte;
     if (sequence.parameter_count == 0) {
