@@ -85,24 +85,15 @@ void real6_multiply(benchmark::State& state) {
     }
 }
 
-void real6_add(benchmark::State& state) {
-    const Operands& o = operands();
-    std::size_t i = 0;
-    bool overflow = false;
-    for (auto _ : state) {
-        Real6 z = real_add(o.real[i], o.real[partner(i)], overflow);
-        keep(z);
-        i = (i + 1) % operand_count;
-    }
-    benchmark::DoNotOptimize(overflow);
-}
+using Real6Binary = Real6 (*)(Real6, Real6, bool&);
 
-void real6_divide(benchmark::State& state) {
+template <Real6Binary operation>
+void real6_binary(benchmark::State& state) {
     const Operands& o = operands();
     std::size_t i = 0;
     bool overflow = false;
     for (auto _ : state) {
-        Real6 z = real_divide(o.real[i], o.real[partner(i)], overflow);
+        Real6 z = operation(o.real[i], o.real[partner(i)], overflow);
         keep(z);
         i = (i + 1) % operand_count;
     }
@@ -167,12 +158,12 @@ BENCHMARK(mpfr_binary_nearest_away<mpfr_mul>)->Name("mpfr_multiply_nearest_away"
 BENCHMARK(mpfr_binary_nearest_even<mpfr_mul>)->Name("mpfr_multiply_nearest_even");
 BENCHMARK(double_multiply);
 
-BENCHMARK(real6_add);
+BENCHMARK(real6_binary<real_add>)->Name("real6_add");
 BENCHMARK(mpfr_binary_nearest_away<mpfr_add>)->Name("mpfr_add_nearest_away");
 BENCHMARK(mpfr_binary_nearest_even<mpfr_add>)->Name("mpfr_add_nearest_even");
 BENCHMARK(double_add);
 
-BENCHMARK(real6_divide);
+BENCHMARK(real6_binary<real_divide>)->Name("real6_divide");
 BENCHMARK(mpfr_binary_nearest_away<mpfr_div>)->Name("mpfr_divide_nearest_away");
 BENCHMARK(mpfr_binary_nearest_even<mpfr_div>)->Name("mpfr_divide_nearest_even");
 BENCHMARK(double_divide);
