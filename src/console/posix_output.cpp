@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 
 #include "console/posix_terminal.h"
@@ -77,15 +76,7 @@ void start_output(std::uint16_t columns, std::uint16_t rows) {
 }
 
 void write_all(const std::uint8_t* bytes, std::size_t count) {
-    std::size_t sent = 0;
-    while (sent < count) {
-        const ssize_t written = write(terminal.descriptor, bytes + sent, count - sent);
-        if (written > 0) {
-            sent += static_cast<std::size_t>(written);
-        } else if (written == 0 || errno != EINTR) {
-            end_on_hang_up();
-        }
-    }
+    if (!write_fully(terminal.descriptor, bytes, count)) end_on_hang_up();
 }
 
 void handle_terminal_events() {

@@ -5,6 +5,25 @@
 #include <cerrno>
 
 #include "console/platform.h"
+#include "console/posix_terminal.h"
+
+namespace posix {
+
+bool write_fully(int descriptor, const void* bytes, std::size_t count) {
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    std::size_t sent = 0;
+    while (sent < count) {
+        const ssize_t written = write(descriptor, next + sent, count - sent);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace posix
 
 namespace platform {
 
@@ -18,15 +37,7 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
 }
 
 void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    std::size_t sent = 0;
-    while (sent < count) {
-        const ssize_t written = write(STDOUT_FILENO, bytes + sent, count - sent);
-        if (written > 0) {
-            sent += static_cast<std::size_t>(written);
-        } else if (written == 0 || errno != EINTR) {
-            return;
-        }
-    }
+    posix::write_fully(STDOUT_FILENO, bytes, count);
 }
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run

@@ -64,21 +64,6 @@ std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t mos
     return static_cast<std::uint16_t>(std::min<std::size_t>(reported, most));
 }
 
-// Best effort and never ending the process: this runs on the way out, also when the terminal
-// has already gone.
-void write_reset() {
-    std::size_t sent = 0;
-    while (sent < reset_length) {
-        const ssize_t count =
-            write(terminal.descriptor, reset_sequence + sent, reset_length - sent);
-        if (count > 0) {
-            sent += static_cast<std::size_t>(count);
-        } else if (count == 0 || errno != EINTR) {
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void enter_raw_mode() {
@@ -144,7 +129,8 @@ void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
 // The screen keeps what was drawn; the descriptor stays open until the process ends.
 void leave_terminal() {
     if (terminal.taken == 0) return;
-    posix::write_reset();
+    // Best effort: this runs on the way out, also when the terminal has already gone.
+    posix::write_fully(terminal.descriptor, posix::reset_sequence, posix::reset_length);
     posix::put_settings_back();
     terminal.taken = 0;
 }

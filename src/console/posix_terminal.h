@@ -47,6 +47,11 @@ extern Events events;
 inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
 inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
 
+// ---- posix_process.cpp -------------------------------------------------------------------
+// Writes every byte, going on after interruptions and short writes; false when the
+// descriptor takes no more.
+bool write_fully(int descriptor, const void* bytes, std::size_t count);
+
 // ---- posix_terminal.cpp ------------------------------------------------------------------
 void enter_raw_mode();
 void put_settings_back();
