@@ -16,6 +16,9 @@
 
 namespace {
 
+// Where the benchmark's calls of the operations that can end the program stand.
+constexpr CodeLocation bench_call{0, 0x0100};
+
 constexpr mpfr_prec_t precision = 40;
 constexpr std::size_t operand_count = 16;
 
@@ -79,7 +82,7 @@ void real6_multiply(benchmark::State& state) {
     const Operands& o = operands();
     std::size_t i = 0;
     for (auto _ : state) {
-        Real6 z = real_multiply(o.real[i], o.real[partner(i)], ErrorSite::height_multiply);
+        Real6 z = real_multiply(o.real[i], o.real[partner(i)], bench_call);
         keep(z);
         i = (i + 1) % operand_count;
     }
@@ -175,7 +178,7 @@ void real6_sqrt(benchmark::State& state) {
     const Operands& o = operands();
     std::size_t i = 0;
     for (auto _ : state) {
-        Real6 z = real_sqrt(o.real[i], ErrorSite::height_square_root);
+        Real6 z = real_sqrt(o.real[i], bench_call);
         keep(z);
         i = (i + 1) % operand_count;
     }
@@ -312,8 +315,8 @@ void real6_number_step(benchmark::State& state) {
         Real6 height =
             text_to_real(bytes_of(height_text), static_cast<std::uint8_t>(std::strlen(height_text)))
                 .value;
-        Real6 product = real_multiply(g2, height, ErrorSite::height_multiply);
-        Real6 velocity = real_sqrt(product, ErrorSite::height_square_root);
+        Real6 product = real_multiply(g2, height, bench_call);
+        Real6 velocity = real_sqrt(product, bench_call);
         std::uint8_t length = real_to_text(velocity, 2, text);
         benchmark::DoNotOptimize(length);
         benchmark::DoNotOptimize(text);

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 #include "runtime/text_stream.h"
 
 // The console's state, one instance for the whole run.

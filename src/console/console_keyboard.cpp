@@ -1,9 +1,9 @@
 #include "console/console.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_end.h"
 
 namespace {
 
-constexpr std::uint16_t break_exit_code = 255;
 constexpr std::uint8_t break_echo[] = {'^', 'C', 13, 10};
 
 }  // namespace
@@ -15,7 +15,7 @@ std::uint8_t read_key() {
     } else {
         // The user must see every echo, and the cursor where typing goes on, before the
         // console waits.
-        platform::present(console_screen);
+        platform::present();
         const platform::KeyPress key = platform::wait_key();
         code = key.code;
         if (code == 0) console.pending_scan_code = key.scan_code;
@@ -30,6 +30,6 @@ void check_break() {
     platform::discard_keys();
     for (std::uint8_t byte : break_echo)
         draw_char(byte);
-    platform::present(console_screen);
-    program_end(break_exit_code);
+    platform::present();
+    program_end(error_code::ended_at_once);
 }

@@ -69,7 +69,7 @@ void end_line(LineEdit& line) {
         draw_char(byte);
         line.stream.buffer[line.length++] = byte;
     }
-    platform::present(console_screen);
+    platform::present();
     line.stream.position = 0;
     line.stream.fill_count = line.length;
 }

@@ -1,6 +1,10 @@
 #include "console/console.h"
 #include "console/console_grid.h"
 
+ConsoleState console;
+// A fixed array sized for the largest terminal, so the console never allocates.
+platform::Screen console_screen;
+
 namespace {
 
 // A terminal cannot report the colours under its cursor, so the console assumes light grey
@@ -18,8 +22,6 @@ void take_window(std::uint16_t columns, std::uint16_t rows) {
 // with the cursor in the top-left cell. Nothing is drawn before the first clear_window,
 // which homes the cursor, so where the terminal's own cursor stood does not matter.
 void take_screen(std::uint16_t columns, std::uint16_t rows) {
-    console_screen.columns = columns;
-    console_screen.rows = rows;
     console_screen.cursor_column = 0;
     console_screen.cursor_row = 0;
     console_screen.pending_scrolls = 0;
@@ -37,12 +39,11 @@ void bind_streams() {
 }  // namespace
 
 void console_start() {
-    std::uint16_t columns = 0;
-    std::uint16_t rows = 0;
-    platform::open_terminal(columns, rows);
-    take_window(columns, rows);
+    // The grid is the platform's to show from here on; it sets the grid's size.
+    platform::open_terminal(console_screen);
+    take_window(console_screen.columns, console_screen.rows);
     console.text_attribute = starting_attribute;
-    take_screen(columns, rows);
+    take_screen(console_screen.columns, console_screen.rows);
     console.break_pending = 0;
     console.pending_scan_code = 0;
     // pause_ms sleeps on the platform's monotonic clock, so it needs no measuring here.

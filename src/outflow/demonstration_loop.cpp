@@ -1,4 +1,6 @@
 #include "console/console.h"
+#include "outflow/code_locations.h"
+#include "outflow/colours.h"
 #include "outflow/demonstration.h"
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
@@ -8,15 +10,11 @@
 
 namespace {
 
-constexpr std::uint8_t black = 0;
-constexpr std::uint8_t green = 2;
-constexpr std::uint8_t yellow = 14;
-
 void show_title() {
-    set_background(black);
+    set_background(colours::black);
     clear_window();
     pause_ms(500);
-    set_foreground(green);
+    set_foreground(colours::green);
     show_text(texts::title);
     show_line_end();
     show_text(texts::title_underline);
@@ -24,13 +22,13 @@ void show_title() {
 
 void ask_whether_to_repeat() {
     pause_ms(600);
-    set_foreground(yellow);
+    set_foreground(colours::yellow);
     move_cursor(1, 24);
     show_text(texts::repeat_prompt);
     move_cursor(26, 24);
     // Only the low 16 bits are kept: "65538" is 2.
     repeat_choice = static_cast<Integer16>(read_integer(standard_input));
-    close_read_statement(ErrorSite::answer_read_check);
+    close_read_statement(code_locations::answer_read_check);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "console/console.h"
+#include "outflow/code_locations.h"
+#include "outflow/colours.h"
 #include "outflow/demonstration.h"
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
@@ -8,31 +10,27 @@
 
 namespace {
 
-constexpr std::uint8_t green = 2;
-constexpr std::uint8_t red = 4;
-constexpr std::uint8_t yellow = 14;
-
 // 2·g = 19.62 m/s², the Real6 nearest to it: 19.619999999995343...
 constexpr Real6 twice_gravity{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C}};
 
 void enter_height() {
-    set_foreground(yellow);
+    set_foreground(colours::yellow);
     move_cursor(1, 5);
     show_text(texts::height_prompt);
     height = read_real(standard_input);
-    close_read_statement(ErrorSite::height_read_check);
+    close_read_statement(code_locations::height_read_check);
 }
 
 void show_velocity() {
     pause_ms(800);
-    set_foreground(green);
+    set_foreground(colours::green);
     move_cursor(1, 17);
     show_text(texts::velocity_label);
-    set_foreground(red);
+    set_foreground(colours::red);
     move_cursor(43, 17);
     write_real(standard_output, velocity, 4, 2);
     close_output_statement();
-    set_foreground(green);
+    set_foreground(colours::green);
     show_text(texts::unit);
 }
 
@@ -47,8 +45,8 @@ void draw_dash_line() {
 void enter_height_and_show_velocity() {
     enter_height();
     // The product is rounded to a Real6 before its root is taken.
-    Real6 product = real_multiply(twice_gravity, height, ErrorSite::height_multiply);
-    velocity = real_sqrt(product, ErrorSite::height_square_root);
+    Real6 product = real_multiply(twice_gravity, height, code_locations::height_multiply);
+    velocity = real_sqrt(product, code_locations::height_square_root);
     show_velocity();
     draw_dash_line();
 }

@@ -1,16 +1,17 @@
 #include "outflow/statements.h"
 
+#include "outflow/code_locations.h"
 #include "runtime/program_end.h"
 #include "runtime/text_statements.h"
 
 void close_output_statement() {
     end_statement(standard_output);
-    io_check(ErrorSite::output_check);
+    io_check(code_locations::output_check);
 }
 
-void close_read_statement(ErrorSite site) {
+void close_read_statement(CodeLocation location) {
     end_statement(standard_input);
-    io_check(site);
+    io_check(location);
 }
 
 void show_text(std::string_view text) {
@@ -26,7 +27,7 @@ void show_char(std::uint8_t byte) {
 // A line end closes its statement itself.
 void show_line_end() {
     write_line_end(standard_output);
-    io_check(ErrorSite::output_check);
+    io_check(code_locations::output_check);
 }
 
 void show_line(std::string_view text) {

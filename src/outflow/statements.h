@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/error_sites.h"
+#include "runtime/code_location.h"
 
 // The demonstration's statements, each closed and checked at once.
 
@@ -11,7 +11,7 @@
 void close_output_statement();
 // Closes the read statement on standard_input and checks it; a failed read ends the
 // program with run-time error 106 reported at `site`.
-void close_read_statement(ErrorSite site);
+void close_read_statement(CodeLocation location);
 
 void show_text(std::string_view text);
 void show_char(std::uint8_t byte);

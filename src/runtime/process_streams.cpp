@@ -1,6 +1,6 @@
 #include "runtime/process_streams.h"
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 std::uint16_t process_read(text_stream& stream) {
     stream.fill_count = static_cast<std::uint16_t>(

@@ -1,6 +1,6 @@
 #include "runtime/program_end.h"
 
-#include "console/platform.h"
+#include "platform/platform.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_stream.h"
 
@@ -56,13 +56,13 @@ bool error_location_set() {
 
 }  // namespace
 
-void io_check(ErrorSite site) {
+void io_check(CodeLocation location) {
     if (io_result == 0) return;
-    run_error(io_result, site);
+    run_error(io_result, location);
 }
 
-void run_error(std::uint16_t code, ErrorSite site) {
-    end_program(code, CodeLocation{0, static_cast<std::uint16_t>(site)});
+void run_error(std::uint16_t code, CodeLocation location) {
+    end_program(code, location);
 }
 
 void program_end(std::uint16_t code) {

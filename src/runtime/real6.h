@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/error_sites.h"
+#include "runtime/code_location.h"
 #include "runtime/text_stream.h"
 #include "runtime/types.h"
 
@@ -77,10 +77,10 @@ constexpr Real6 real_from_parts(Real6Parts parts) {
 }
 
 // The two operations of the demonstration. Overflow ends the program with run-time error 205
-// and a negative root with 207, reported at `site`, the call that asked for the operation;
-// a product too small for the range is zero.
-Real6 real_multiply(Real6 a, Real6 b, ErrorSite site);
-Real6 real_sqrt(Real6 x, ErrorSite site);
+// and a negative root with 207, reported at `location`, the place right after the call that
+// asked for the operation; a product too small for the range is zero.
+Real6 real_multiply(Real6 a, Real6 b, CodeLocation location);
+Real6 real_sqrt(Real6 x, CodeLocation location);
 
 // The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
 // one beyond the range sets the flag (which is never cleared, so one flag can watch a chain

@@ -1,3 +1,4 @@
+#include "runtime/error_codes.h"
 #include "runtime/program_end.h"
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
@@ -20,10 +21,10 @@ Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
 
 }  // namespace real6_detail
 
-[[gnu::flatten]] Real6 real_multiply(Real6 a, Real6 b, ErrorSite site) {
+[[gnu::flatten]] Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     bool overflow = false;
     real6_detail::Real6Word z =
         real6_detail::multiply_words(real6_detail::word_of(a), real6_detail::word_of(b), overflow);
-    if (overflow) run_error(205, site);
+    if (overflow) run_error(error_code::floating_point_overflow, location);
     return real6_detail::real_of(z);
 }

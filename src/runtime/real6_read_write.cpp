@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "runtime/error_codes.h"
 #include "runtime/real6.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr std::uint8_t real_token_limit = 64;
-constexpr std::uint16_t invalid_numeric_format = 106;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ Real6 read_real(text_stream& stream) {
     if (io_result != 0) return Real6{};
     RealConversion conversion = text_to_real(token, length);
     if (conversion.failed || conversion.unconverted != 0) {
-        io_result = invalid_numeric_format;
+        io_result = error_code::invalid_numeric_format;
         return Real6{};
     }
     return conversion.value;

@@ -1,3 +1,4 @@
+#include "runtime/error_codes.h"
 #include "runtime/program_end.h"
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
@@ -23,10 +24,10 @@ int exponent_of_difference(Magnitude a, Magnitude b) {
 // Each step is real_divide, real_add and real_subtract, done here on magnitudes with their
 // exact cores and the same rounding: the operands are positive and far inside the range, so
 // no sign, zero or range case can arise, and the loop keeps the values taken apart.
-Real6 real_sqrt(Real6 x, ErrorSite site) {
+Real6 real_sqrt(Real6 x, CodeLocation location) {
     Real6Word w = word_of(x);
     if (exponent_of(w) == 0) return real_of(zero);
-    if (sign_of(w)) run_error(207, site);
+    if (sign_of(w)) run_error(error_code::invalid_floating_point_operation, location);
     Magnitude mx = magnitude_of(w);
     // (b - 128) / 2 rounded towards minus infinity: an arithmetic shift.
     int b0 = 128 + ((mx.exp - 128) >> 1);

@@ -2,12 +2,7 @@
 
 #include <cstdint>
 
-// Where a run-time error was detected: a segment counted from the program's first code
-// segment and an offset within it. Both 0 means none.
-struct CodeLocation {
-    std::uint16_t segment;
-    std::uint16_t offset;
-};
+#include "runtime/code_location.h"
 
 // The pending I/O error code of the text statements; 0 means none.
 extern std::uint16_t io_result;

@@ -1,12 +1,9 @@
+#include "runtime/error_codes.h"
 #include "runtime/integer_text.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
 
 namespace {
-
-// I/O error codes of the reads.
-constexpr std::uint16_t file_not_open_for_input = 104;
-constexpr std::uint16_t invalid_numeric_format = 106;
 
 // Makes sure an unread byte is in the buffer, refilling it from the device when it is used
 // up. False when none can be had: a device error, or an input that has ended.
@@ -25,7 +22,7 @@ bool next_byte_ready(text_stream& stream) {
 std::uint8_t scan_token(text_stream& stream, std::uint8_t limit, std::uint8_t* token) {
     if (io_result != 0) return 0;
     if (stream.mode != StreamMode::input) {
-        io_result = file_not_open_for_input;
+        io_result = error_code::file_not_open_for_input;
         return 0;
     }
     while (next_byte_ready(stream) && stream.buffer[stream.position] <= ' ')
@@ -44,7 +41,7 @@ std::int32_t read_integer(text_stream& stream) {
     if (io_result != 0) return 0;
     IntegerConversion conversion = text_to_integer(token, length);
     if (conversion.failed || conversion.unconverted != 0) {
-        io_result = invalid_numeric_format;
+        io_result = error_code::invalid_numeric_format;
         return 0;
     }
     return conversion.value;

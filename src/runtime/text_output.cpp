@@ -1,16 +1,14 @@
+#include "runtime/error_codes.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
 
 namespace {
 
-// I/O error code of a write to a stream that is not open for writing.
-constexpr std::uint16_t file_not_open_for_output = 105;
-
 // The checks that come first in every write step; false when the step must do nothing.
 bool output_step_may_run(const text_stream& stream) {
     if (io_result != 0) return false;
     if (stream.mode != StreamMode::output) {
-        io_result = file_not_open_for_output;
+        io_result = error_code::file_not_open_for_output;
         return false;
     }
     return true;

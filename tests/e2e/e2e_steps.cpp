@@ -7,10 +7,10 @@
 
 namespace e2e {
 
-std::string report_line(int code, ErrorSite site) {
+std::string report_line(int code, CodeLocation location) {
     char text[64];
-    std::snprintf(text, sizeof text, "Runtime error %03d at 0000:%04X.", code,
-                  static_cast<unsigned>(site));
+    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code,
+                  unsigned{location.segment}, unsigned{location.offset});
     return text;
 }
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/error_sites.h"
+#include "outflow/code_locations.h"
 #include "support/pty_harness.h"
 
 namespace e2e {
@@ -45,7 +45,7 @@ inline constexpr std::string_view ctrl_c = "\x03";
 inline constexpr std::string_view enter = "\r";
 
 // "Runtime error 106 at 0000:00C3."
-std::string report_line(int code, ErrorSite site);
+std::string report_line(int code, CodeLocation location);
 std::string fixture_path(const std::string& name);
 // Number of cells a UTF-8 text takes.
 int cell_count(std::string_view utf8);

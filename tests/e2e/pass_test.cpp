@@ -59,19 +59,20 @@ TEST(Pass, ShowsTheVelocityForEachHeight) {
 struct FailureCase {
     const char* height;
     int code;
-    ErrorSite site;
+    CodeLocation location;
 };
 
 TEST(Pass, HeightFailuresReportAtTheStartOfTheNextRow) {
     const std::vector<FailureCase> cases = {
-        {"-1", 207, ErrorSite::height_square_root},
-        {"1E37", 205, ErrorSite::height_multiply},
-        {"1E39", 106, ErrorSite::height_read_check},
-        {"abc", 106, ErrorSite::height_read_check},
+        {"-1", 207, code_locations::height_square_root},
+        {"1E37", 205, code_locations::height_multiply},
+        {"1E39", 106, code_locations::height_read_check},
+        {"abc", 106, code_locations::height_read_check},
     };
     // Each place that can fail reports a location of its own.
-    const std::set<ErrorSite> sites = {ErrorSite::height_read_check, ErrorSite::height_multiply,
-                                       ErrorSite::height_square_root, ErrorSite::answer_read_check};
+    const std::set<std::uint16_t> sites = {
+        code_locations::height_read_check.offset, code_locations::height_multiply.offset,
+        code_locations::height_square_root.offset, code_locations::answer_read_check.offset};
     EXPECT_EQ(sites.size(), 4u);
     run_concurrently(cases, [](const FailureCase& c) {
         SCOPED_TRACE(std::string("H = ") + c.height);
@@ -79,7 +80,7 @@ TEST(Pass, HeightFailuresReportAtTheStartOfTheNextRow) {
         ASSERT_TRUE(wait_for_height_prompt(session));
         session.send(std::string(c.height) + "\r");
         expect_end(session, c.code);
-        const std::string report = report_line(c.code, c.site);
+        const std::string report = report_line(c.code, c.location);
         // The report stands alone left of the figure's row.
         EXPECT_EQ(session.text_at(1, 6, 51), report + std::string(51 - report.size(), ' '))
             << session.screen_dump();

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/terminal_keys.h"
 #include "runtime/runtime_start.h"
 #include "runtime/text_stream.h"
 #include "support/memory_platform.h"
+#include "terminal/keys.h"
+
+using namespace terminal;
 
 namespace {
 

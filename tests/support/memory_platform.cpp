@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace memory_platform {
 namespace {
@@ -21,6 +21,8 @@ struct State {
     std::string standard_output;
     bool break_in_next_sleep = false;
     volatile std::sig_atomic_t* break_pending = nullptr;
+    // The grid handed over when the terminal opened.
+    platform::Screen* screen = nullptr;
     // The last present: its grid, and a copy of what that grid held then.
     const platform::Screen* presented = nullptr;
     std::vector<platform::Cell> shown_cells;
@@ -102,7 +104,7 @@ namespace platform {
 using memory_platform::Key;
 using memory_platform::state;
 
-void take_over_interrupts() {
+void take_over_interrupts(std::uint8_t) {
     state().record.interrupts_taken = true;
 }
 
@@ -131,10 +133,11 @@ void end_process(std::uint8_t status) {
     throw memory_platform::ProcessEnded{status};
 }
 
-void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
+void open_terminal(Screen& screen) {
     state().record.terminal_open = true;
-    columns = state().columns;
-    rows = state().rows;
+    state().screen = &screen;
+    screen.columns = state().columns;
+    screen.rows = state().rows;
 }
 
 void leave_terminal() {
@@ -145,8 +148,9 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     state().break_pending = break_pending;
 }
 
-void present(Screen& screen) {
+void present() {
     auto& s = state();
+    Screen& screen = *s.screen;
     ++s.record.presents;
     s.presented = &screen;
     s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);

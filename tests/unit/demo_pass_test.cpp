@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "outflow/code_locations.h"
 #include "outflow/demonstration.h"
 #include "outflow/texts.h"
 #include "runtime/runtime_start.h"
@@ -187,6 +189,20 @@ TEST(Texts, HaveTheLengthsAndBytesOfTheScreenLayout) {
     EXPECT_EQ(at(11, 73), ' ');
     EXPECT_EQ(at(12, 74), 0xBB);
     EXPECT_EQ(at(14, 74), 0xBA);
+}
+
+TEST(CodeLocations, EachPlaceThatCanFailHasItsOwnLocation) {
+    std::set<std::uint16_t> offsets;
+    for (CodeLocation location :
+         {code_locations::height_read_check, code_locations::height_multiply,
+          code_locations::height_square_root, code_locations::answer_read_check,
+          code_locations::output_check}) {
+        // Both parts 0 would read as "no error" and suppress the report.
+        EXPECT_NE(location.offset, 0);
+        EXPECT_EQ(location.segment, 0);
+        offsets.insert(location.offset);
+    }
+    EXPECT_EQ(offsets.size(), 5u);
 }
 
 }  // namespace

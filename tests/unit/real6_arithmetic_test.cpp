@@ -48,8 +48,8 @@ TEST(RealMultiply, AnyZeroFactorGivesSixZeroBytes) {
     const Real6 odd_zero = real_bytes(0x00, 0x12, 0x34, 0x56, 0x78, 0x9A);
     for (Real6 x : {nineteen_point_six_two, minus_four, largest, smallest}) {
         for (Real6 z : {real_zero, odd_zero}) {
-            EXPECT_EQ(real_multiply(x, z, ErrorSite::height_multiply), real_zero) << hex(x);
-            EXPECT_EQ(real_multiply(z, x, ErrorSite::height_multiply), real_zero) << hex(x);
+            EXPECT_EQ(real_multiply(x, z, test_call), real_zero) << hex(x);
+            EXPECT_EQ(real_multiply(z, x, test_call), real_zero) << hex(x);
         }
     }
 }
@@ -63,42 +63,37 @@ TEST(RealMultiply, ExactlyHalfwayGoesToTheLargerMagnitudeForEverySign) {
             Real6 a = real_parts(negative_a, 129, hidden + 3);
             Real6 b = real_parts(negative_b, 129, one_and_a_half);
             Real6 expected = real_parts(negative_a != negative_b, 129, one_and_a_half + 5);
-            EXPECT_EQ(real_multiply(a, b, ErrorSite::height_multiply), expected) << hex(a);
-            EXPECT_EQ(real_multiply(b, a, ErrorSite::height_multiply), expected) << hex(a);
+            EXPECT_EQ(real_multiply(a, b, test_call), expected) << hex(a);
+            EXPECT_EQ(real_multiply(b, a, test_call), expected) << hex(a);
         }
     }
 }
 
 TEST(RealMultiply, AProductBelowTheRangeIsZeroWithoutAnError) {
-    EXPECT_EQ(real_multiply(smallest, three_quarters, ErrorSite::height_multiply), real_zero);
-    EXPECT_EQ(real_multiply(three_quarters, smallest, ErrorSite::height_multiply), real_zero);
+    EXPECT_EQ(real_multiply(smallest, three_quarters, test_call), real_zero);
+    EXPECT_EQ(real_multiply(three_quarters, smallest, test_call), real_zero);
     // 2^-128 itself stays.
-    EXPECT_EQ(real_multiply(smallest, one, ErrorSite::height_multiply), smallest);
+    EXPECT_EQ(real_multiply(smallest, one, test_call), smallest);
 }
 
 TEST(RealMultiply, OverflowEndsTheProgramWithError205AtItsCall) {
-    Ending ending =
-        ending_of([] { real_multiply(two_to_the_126, two, ErrorSite::height_multiply); });
+    Ending ending = ending_of([] { real_multiply(two_to_the_126, two, test_call); });
     EXPECT_EQ(ending.status, 205);
-    EXPECT_EQ(ending.report, "Runtime error 205 at 0000:00D7.\r\n");
+    EXPECT_EQ(ending.report, "Runtime error 205 at 0002:00A4.\r\n");
 }
 
 TEST(RealMultiply, AProductThatRoundsUpTo2To127Overflows) {
     // (2^40 - 1) * 2^87 * (1 + 2^-39) lies above 2^127 - 2^86, the halfway point.
     Real6 just_above_one = real_bytes(0x81, 1, 0, 0, 0, 0);
-    EXPECT_EQ(ending_of([&] {
-                  real_multiply(largest, just_above_one, ErrorSite::height_multiply);
-              }).status,
-              205);
-    EXPECT_EQ(real_multiply(largest, one, ErrorSite::height_multiply), largest);
+    EXPECT_EQ(ending_of([&] { real_multiply(largest, just_above_one, test_call); }).status, 205);
+    EXPECT_EQ(real_multiply(largest, one, test_call), largest);
 }
 
 TEST(MultiplyByTen, GivesWhatTheProductWithTenGives) {
     for (Real6 x : {nineteen_point_six_two, minus_four, smallest, three_quarters,
                     real_bytes(0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F)}) {
         bool overflow = false;
-        EXPECT_EQ(multiply_by_ten(x, overflow), real_multiply(x, ten, ErrorSite::height_multiply))
-            << hex(x);
+        EXPECT_EQ(multiply_by_ten(x, overflow), real_multiply(x, ten, test_call)) << hex(x);
         EXPECT_FALSE(overflow);
     }
     bool overflow = false;
@@ -170,24 +165,22 @@ TEST(ScaleByPowerOfTen, RefusesPowersBeyond38AndKeepsTheValue) {
 }
 
 TEST(RealSqrt, OfZeroSquaresAndTwo) {
-    EXPECT_EQ(real_sqrt(real_zero, ErrorSite::height_square_root), real_zero);
+    EXPECT_EQ(real_sqrt(real_zero, test_call), real_zero);
     // A zero with the sign bit set is still zero, and no error.
-    EXPECT_EQ(real_sqrt(real_bytes(0, 0, 0, 0, 0, 0x80), ErrorSite::height_square_root), real_zero);
-    EXPECT_EQ(real_sqrt(four, ErrorSite::height_square_root), two);
-    EXPECT_EQ(real_sqrt(real_bytes(0x85, 0, 0, 0, 0, 0), ErrorSite::height_square_root), four);
-    EXPECT_EQ(real_sqrt(one, ErrorSite::height_square_root), one);
-    EXPECT_EQ(real_sqrt(two, ErrorSite::height_square_root),
-              nearest_real("1.41421356237309504880"));
+    EXPECT_EQ(real_sqrt(real_bytes(0, 0, 0, 0, 0, 0x80), test_call), real_zero);
+    EXPECT_EQ(real_sqrt(four, test_call), two);
+    EXPECT_EQ(real_sqrt(real_bytes(0x85, 0, 0, 0, 0, 0), test_call), four);
+    EXPECT_EQ(real_sqrt(one, test_call), one);
+    EXPECT_EQ(real_sqrt(two, test_call), nearest_real("1.41421356237309504880"));
 }
 
 TEST(RealSqrt, OfANegativeValueEndsTheProgramWithError207AtItsCall) {
-    Ending ending = ending_of([] { real_sqrt(minus_four, ErrorSite::height_square_root); });
+    Ending ending = ending_of([] { real_sqrt(minus_four, test_call); });
     EXPECT_EQ(ending.status, 207);
-    EXPECT_EQ(ending.report, "Runtime error 207 at 0000:00E1.\r\n");
-    EXPECT_EQ(ending_of([] {
-                  real_sqrt(real_bytes(0x01, 0, 0, 0, 0, 0x80), ErrorSite::output_check);
-              }).report,
-              "Runtime error 207 at 0000:0010.\r\n");
+    EXPECT_EQ(ending.report, "Runtime error 207 at 0002:00A4.\r\n");
+    EXPECT_EQ(
+        ending_of([] { real_sqrt(real_bytes(0x01, 0, 0, 0, 0, 0x80), other_test_call); }).report,
+        "Runtime error 207 at 0000:0010.\r\n");
 }
 
 TEST(RealSqrt, AtTheEndsOfTheRange) {
@@ -200,7 +193,7 @@ TEST(RealSqrt, AtTheEndsOfTheRange) {
         Real6 nearest = expected_real(root).value;
         mpfr_nextabove(root);
         Real6 next = expected_real(root).value;
-        Real6 z = real_sqrt(x, ErrorSite::height_square_root);
+        Real6 z = real_sqrt(x, test_call);
         EXPECT_TRUE(z == nearest || z == next) << hex(x) << " gave " << hex(z);
     }
 }

@@ -162,12 +162,12 @@ TEST(Real6Differential, MultiplyIsCorrectlyRounded) {
         // The operation the demonstration calls gives the same, or ends the program with 205.
         ExpectedReal expected = expected_binary(mpfr_mul, a, b);
         if (!expected.overflow) {
-            if (real_multiply(a, b, ErrorSite::height_multiply) != expected.value) {
+            if (real_multiply(a, b, test_call) != expected.value) {
                 mismatches.add("real_multiply " + hex(a) + " * " + hex(b));
             }
         } else if (overflow_endings++ < 200) {
             try {
-                real_multiply(a, b, ErrorSite::height_multiply);
+                real_multiply(a, b, test_call);
                 mismatches.add("no run-time error for " + hex(a) + " * " + hex(b));
             } catch (const memory_platform::ProcessEnded& ended) {
                 EXPECT_EQ(ended.status, 205);
@@ -298,7 +298,7 @@ RootBounds root_bounds(Real6 x) {
 }
 
 void check_sqrt(Mismatches& mismatches, Real6 x) {
-    Real6 z = real_sqrt(x, ErrorSite::height_square_root);
+    Real6 z = real_sqrt(x, test_call);
     Real6 modelled = modelled_sqrt(x);
     RootBounds bounds = root_bounds(x);
     if (z != modelled) {
@@ -324,8 +324,8 @@ TEST(Real6Differential, SqrtOfAnExactSquareIsExact) {
     for (long i = 0; i < differential_cases(); ++i) {
         std::uint64_t root_sig = (generator.significand() >> 20) << 20;
         Real6 root = real_parts(false, generator.between(65, 191), root_sig);
-        Real6 square = real_multiply(root, root, ErrorSite::height_multiply);
-        Real6 z = real_sqrt(square, ErrorSite::height_square_root);
+        Real6 square = real_multiply(root, root, test_call);
+        Real6 z = real_sqrt(square, test_call);
         if (z != root)
             mismatches.add("sqrt " + hex(square) + " gave " + hex(z) + ", not " + hex(root));
     }

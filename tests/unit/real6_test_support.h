@@ -11,6 +11,11 @@
 
 #include "runtime/real6.h"
 
+// The places of the tests' own calls of the operations that can end the program, as the
+// run-time error report prints them.
+inline constexpr CodeLocation test_call{0x0002, 0x00A4};
+inline constexpr CodeLocation other_test_call{0x0000, 0x0010};
+
 // "85 5C 8F C2 F5 1C": storage order, the exponent byte first.
 inline std::string hex(Real6 x) {
     char text[18];

@@ -42,8 +42,8 @@ class VelocityText : public ::testing::TestWithParam<VelocityCase> {};
 
 TEST_P(VelocityText, IsTheRootOf1962TimesTheHeightWithTwoDecimals) {
     Real6 height = real_of(GetParam().height);
-    Real6 product = real_multiply(nineteen_point_six_two, height, ErrorSite::height_multiply);
-    Real6 velocity = real_sqrt(product, ErrorSite::height_square_root);
+    Real6 product = real_multiply(nineteen_point_six_two, height, test_call);
+    Real6 velocity = real_sqrt(product, test_call);
     EXPECT_EQ(written(velocity, 4, 2), GetParam().velocity) << GetParam().height;
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <ostream>
 #include <string>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 #include "runtime/program_end.h"
 #include "runtime/text_statements.h"
 #include "unit/runtime_test_device.h"
@@ -26,55 +26,46 @@ int status_of(End end) {
 
 struct ReportCase {
     std::uint16_t code;
-    ErrorSite site;
+    CodeLocation location;
     int status;
     const char* report;
 };
+
+// Lets GoogleTest name a case by what it reports rather than by its bytes.
+void PrintTo(const ReportCase& c, std::ostream* out) {
+    *out << c.report;
+}
 
 class RunError : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(RunError, EndsWithTheCodeAndTheOneLineReport) {
     const ReportCase& c = GetParam();
     test_device::start();
-    EXPECT_EQ(status_of([&] { run_error(c.code, c.site); }), c.status);
+    EXPECT_EQ(status_of([&] { run_error(c.code, c.location); }), c.status);
     EXPECT_EQ(memory_platform::standard_output(), c.report);
-    EXPECT_EQ(error_location.segment, 0);
-    EXPECT_EQ(error_location.offset, static_cast<std::uint16_t>(c.site));
+    EXPECT_EQ(error_location, c.location);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunError,
-    ::testing::Values(
-        ReportCase{106, ErrorSite::height_read_check, 106, "Runtime error 106 at 0000:00C3.\r\n"},
-        ReportCase{106, ErrorSite::answer_read_check, 106, "Runtime error 106 at 0000:0164.\r\n"},
-        ReportCase{205, ErrorSite::height_multiply, 205, "Runtime error 205 at 0000:00D7.\r\n"},
-        ReportCase{207, ErrorSite::height_square_root, 207, "Runtime error 207 at 0000:00E1.\r\n"},
-        ReportCase{5, ErrorSite::output_check, 5, "Runtime error 005 at 0000:0010.\r\n"},
-        // Only the low 8 bits are the status and the number shown.
-        ReportCase{0x1CF, ErrorSite::output_check, 0xCF, "Runtime error 207 at 0000:0010.\r\n"}));
-
-TEST(ErrorSites, EachPlaceThatCanFailHasItsOwnLocation) {
-    std::set<std::uint16_t> offsets;
-    for (ErrorSite site :
-         {ErrorSite::height_read_check, ErrorSite::height_multiply, ErrorSite::height_square_root,
-          ErrorSite::answer_read_check, ErrorSite::output_check}) {
-        // An offset of 0 would read as "no error" and suppress the report.
-        EXPECT_NE(static_cast<std::uint16_t>(site), 0);
-        offsets.insert(static_cast<std::uint16_t>(site));
-    }
-    EXPECT_EQ(offsets.size(), 5u);
-}
+    ::testing::Values(ReportCase{106, {0, 0x00C3}, 106, "Runtime error 106 at 0000:00C3.\r\n"},
+                      ReportCase{106, {0, 0x0164}, 106, "Runtime error 106 at 0000:0164.\r\n"},
+                      ReportCase{205, {0, 0x00D7}, 205, "Runtime error 205 at 0000:00D7.\r\n"},
+                      ReportCase{207, {0x1A2B, 0xFFFE}, 207, "Runtime error 207 at 1A2B:FFFE.\r\n"},
+                      ReportCase{5, {0, 0x0010}, 5, "Runtime error 005 at 0000:0010.\r\n"},
+                      // Only the low 8 bits are the status and the number shown.
+                      ReportCase{0x1CF, {0, 0x0010}, 0xCF, "Runtime error 207 at 0000:0010.\r\n"}));
 
 TEST(IoCheck, ReturnsWhileNoErrorIsPending) {
     test_device::start();
-    io_check(ErrorSite::output_check);
+    io_check(CodeLocation{0, 0x0010});
     EXPECT_EQ(memory_platform::standard_output(), "");
 }
 
 TEST(IoCheck, TurnsAFailedReadIntoRunError106AtItsOwnPlace) {
     test_device::start({"abc\r\n"});
     EXPECT_EQ(read_integer(standard_input), 0);
-    EXPECT_EQ(status_of([] { io_check(ErrorSite::answer_read_check); }), 106);
+    EXPECT_EQ(status_of([] { io_check(CodeLocation{0, 0x0164}); }), 106);
     EXPECT_EQ(memory_platform::standard_output(), "Runtime error 106 at 0000:0164.\r\n");
 }
 
@@ -100,10 +91,9 @@ TEST(EndSequence, DrawsWhatTheOutputStreamStillHoldsAndClosesBoth) {
 
 TEST(EndSequence, GivesTheTerminalBackBeforeTheReportReachesIt) {
     test_device::start();
-    std::uint16_t columns = 0;
-    std::uint16_t rows = 0;
-    platform::open_terminal(columns, rows);
-    EXPECT_EQ(status_of([] { run_error(207, ErrorSite::height_square_root); }), 207);
+    static platform::Screen screen;
+    platform::open_terminal(screen);
+    EXPECT_EQ(status_of([] { run_error(207, CodeLocation{0, 0x00E1}); }), 207);
     EXPECT_TRUE(memory_platform::record().terminal_left);
     EXPECT_TRUE(memory_platform::record().interrupts_restored);
     EXPECT_TRUE(memory_platform::record().terminal_left_before_output);

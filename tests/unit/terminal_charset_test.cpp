@@ -1,8 +1,10 @@
-#include "console/terminal_charset.h"
+#include "terminal/charset.h"
 
 #include <gtest/gtest.h>
 
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
+
+using namespace terminal;
 
 namespace {
 

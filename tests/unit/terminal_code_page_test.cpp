@@ -1,10 +1,12 @@
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstdint>
 #include <vector>
+
+using namespace terminal;
 
 namespace {
 

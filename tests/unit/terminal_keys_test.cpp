@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "terminal/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
+
+using namespace terminal;
 
 // Found by the test framework next to the type, so failures name the kind.
+namespace terminal {
 static void PrintTo(KeyDecoding::Kind kind, std::ostream* out) {
     switch (kind) {
         case KeyDecoding::Kind::key:
@@ -25,6 +28,7 @@ static void PrintTo(KeyDecoding::Kind kind, std::ostream* out) {
     }
     *out << "kind " << int(kind);
 }
+}  // namespace terminal
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include <random>
 #include <string>
 
-#include "console/terminal_code_page.h"
-#include "console/terminal_output.h"
+#include "terminal/code_page.h"
+#include "terminal/renderer.h"
+
+using namespace terminal;
 
 namespace {
 

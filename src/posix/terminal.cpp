@@ -1,6 +1,6 @@
 // The terminal's settings: taken over at start, put back on every way out.
 
-#include "console/posix_terminal.h"
+#include "posix/state.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -11,14 +11,13 @@
 
 namespace posix {
 
-Terminal terminal;
+constinit State state;
 
 namespace {
 
 constexpr std::uint16_t default_columns = 80;
 constexpr std::uint16_t default_rows = 25;
 constexpr std::uint8_t no_terminal_status = 1;
-constexpr std::uint8_t hang_up_status = 255;
 
 constexpr char no_terminal_message[] =
     "outflow: no terminal: this program needs an interactive terminal\n";
@@ -53,7 +52,7 @@ termios raw_settings(const termios& saved) {
 // keeps keys typed ahead. From a background job the call stops the process (SIGTTOU) until
 // it is in the foreground again, so a background job never changes the user's terminal.
 bool apply_settings(const termios& settings) {
-    while (tcsetattr(terminal.descriptor, TCSADRAIN, &settings) != 0) {
+    while (tcsetattr(state.descriptor, TCSADRAIN, &settings) != 0) {
         if (errno != EINTR) return false;
     }
     return true;
@@ -67,37 +66,38 @@ std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t mos
 }  // namespace
 
 void enter_raw_mode() {
-    const termios raw = raw_settings(terminal.saved);
+    const termios raw = raw_settings(state.saved);
     apply_settings(raw);
 }
 
 void put_settings_back() {
-    apply_settings(terminal.saved);
+    apply_settings(state.saved);
 }
 
 void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
     winsize size{};
-    if (ioctl(terminal.descriptor, TIOCGWINSZ, &size) != 0) size = winsize{};
+    if (ioctl(state.descriptor, TIOCGWINSZ, &size) != 0) size = winsize{};
     columns = clamped(size.ws_col, default_columns, platform::max_columns);
     rows = clamped(size.ws_row, default_rows, platform::max_rows);
 }
 
 [[noreturn]] void end_on_hang_up() {
     platform::leave_terminal();
-    _exit(hang_up_status);
+    _exit(state.end_status);
 }
 
 }  // namespace posix
 
 namespace platform {
 
-using posix::terminal;
+using posix::state;
 
 // A start that fails half-way puts back what it changed: only the last step changes the
 // terminal, and the descriptor is closed again before the end.
-void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
-    if (terminal.descriptor >= 0) {
-        posix::measure_size(columns, rows);
+void open_terminal(Screen& screen) {
+    state.screen = &screen;
+    if (state.descriptor >= 0) {
+        posix::measure_size(screen.columns, screen.rows);
         return;
     }
     const int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -107,20 +107,20 @@ void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
         close(descriptor);
         posix::end_without_terminal();
     }
-    terminal.descriptor = descriptor;
-    terminal.saved = saved;
-    terminal.erase_character = saved.c_cc[VERASE];
+    state.descriptor = descriptor;
+    state.saved = saved;
+    state.erase_character = saved.c_cc[VERASE];
     posix::open_wake_pipe();
-    posix::measure_size(columns, rows);
-    posix::start_output(columns, rows);
+    posix::measure_size(screen.columns, screen.rows);
+    posix::start_output(screen.columns, screen.rows);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.
-    terminal.taken = 1;
+    state.taken = 1;
     posix::watch_terminal_signals();
     if (!posix::apply_settings(posix::raw_settings(saved))) {
-        terminal.taken = 0;
+        state.taken = 0;
         restore_interrupts();
-        terminal.descriptor = -1;
+        state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
     }
@@ -128,11 +128,11 @@ void open_terminal(std::uint16_t& columns, std::uint16_t& rows) {
 
 // The screen keeps what was drawn; the descriptor stays open until the process ends.
 void leave_terminal() {
-    if (terminal.taken == 0) return;
+    if (state.taken == 0) return;
     // Best effort: this runs on the way out, also when the terminal has already gone.
-    posix::write_fully(terminal.descriptor, posix::reset_sequence, posix::reset_length);
+    posix::write_fully(state.descriptor, posix::reset_sequence, posix::reset_length);
     posix::put_settings_back();
-    terminal.taken = 0;
+    state.taken = 0;
 }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
-#include "console/terminal_output.h"
+#include "terminal/renderer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
 
 namespace terminal {
 namespace {

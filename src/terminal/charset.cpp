@@ -1,4 +1,4 @@
-#include "console/terminal_charset.h"
+#include "terminal/charset.h"
 
 #include <iconv.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
 
 namespace terminal {
 namespace {

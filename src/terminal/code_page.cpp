@@ -1,7 +1,9 @@
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
 
 #include <algorithm>
 #include <array>
+
+namespace terminal {
 
 namespace {
 
@@ -115,3 +117,5 @@ std::size_t encode_utf8(char32_t code_point, std::uint8_t* out) {
     out[3] = static_cast<std::uint8_t>(0x80 | (code_point & 0x3F));
     return 4;
 }
+
+}  // namespace terminal

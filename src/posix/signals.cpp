@@ -7,36 +7,18 @@
 
 #include <cerrno>
 
-#include "console/posix_terminal.h"
+#include "posix/state.h"
 
 namespace posix {
 
-Events events;
-
 namespace {
 
-constexpr int end_status = 255;
-
-// Every signal whose handling the program changes, with the handling it found.
-struct SavedAction {
-    int signal;
-    bool saved;
-    struct sigaction action;
-};
-
-SavedAction saved_actions[] = {
-    {SIGTERM, false, {}}, {SIGHUP, false, {}},  {SIGQUIT, false, {}},  {SIGINT, false, {}},
-    {SIGTSTP, false, {}}, {SIGCONT, false, {}}, {SIGWINCH, false, {}},
-};
-
-volatile std::sig_atomic_t* break_pending = nullptr;
-
 void wake() {
-    if (terminal.wake_write < 0) return;
+    if (state.wake_write < 0) return;
     const int saved_errno = errno;
     const std::uint8_t byte = 0;
     // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const ssize_t ignored = write(terminal.wake_write, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = write(state.wake_write, &byte, 1);
     errno = saved_errno;
 }
 
@@ -44,33 +26,33 @@ void wake() {
 // must not hang on a terminal that has stopped reading. The descriptor's flags are the
 // program's own (it opened /dev/tty itself), so no other process sees the change.
 void end_at_once(int) {
-    if (terminal.taken != 0) {
-        tcsetattr(terminal.descriptor, TCSANOW, &terminal.saved);
-        fcntl(terminal.descriptor, F_SETFL, fcntl(terminal.descriptor, F_GETFL) | O_NONBLOCK);
+    if (state.taken != 0) {
+        tcsetattr(state.descriptor, TCSANOW, &state.saved);
+        fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
         [[maybe_unused]] const ssize_t ignored =
-            write(terminal.descriptor, reset_sequence, reset_length);
+            write(state.descriptor, reset_sequence, reset_length);
     }
-    _exit(end_status);
+    _exit(state.end_status);
 }
 
 void on_break_key(int) {
-    if (break_pending != nullptr) *break_pending = 1;
-    events.break_key = 1;
+    if (state.break_pending != nullptr) *state.break_pending = 1;
+    state.events.break_key = 1;
     wake();
 }
 
 void on_suspend(int) {
-    events.suspend = 1;
+    state.events.suspend = 1;
     wake();
 }
 
 void on_continue(int) {
-    events.resumed = 1;
+    state.events.resumed = 1;
     wake();
 }
 
 void on_resize(int) {
-    events.resized = 1;
+    state.events.resized = 1;
     wake();
 }
 
@@ -79,7 +61,7 @@ void install(int signal, void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (SavedAction& saved : saved_actions) {
+    for (SavedAction& saved : state.saved_actions) {
         if (saved.signal != signal) continue;
         sigaction(signal, &action, saved.saved ? nullptr : &saved.action);
         saved.saved = true;
@@ -91,8 +73,8 @@ void install(int signal, void (*handler)(int)) {
 void open_wake_pipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    terminal.wake_read = ends[0];
-    terminal.wake_write = ends[1];
+    state.wake_read = ends[0];
+    state.wake_write = ends[1];
 }
 
 // Suspend and continue from outside (kill -TSTP, kill -STOP, the shell's fg and bg), a
@@ -109,7 +91,7 @@ void watch_terminal_signals() {
 
 void drain_wakeups() {
     std::uint8_t bytes[64];
-    while (read(terminal.wake_read, bytes, sizeof bytes) > 0) {
+    while (read(state.wake_read, bytes, sizeof bytes) > 0) {
     }
 }
 
@@ -117,14 +99,15 @@ void drain_wakeups() {
 
 namespace platform {
 
-void take_over_interrupts() {
+void take_over_interrupts(std::uint8_t end_status) {
+    posix::state.end_status = end_status;
     posix::install(SIGTERM, posix::end_at_once);
     posix::install(SIGHUP, posix::end_at_once);
     posix::install(SIGQUIT, posix::end_at_once);
 }
 
 void restore_interrupts() {
-    for (posix::SavedAction& saved : posix::saved_actions) {
+    for (posix::SavedAction& saved : posix::state.saved_actions) {
         if (!saved.saved) continue;
         sigaction(saved.signal, &saved.action, nullptr);
         saved.saved = false;
@@ -132,7 +115,7 @@ void restore_interrupts() {
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {
-    posix::break_pending = break_pending;
+    posix::state.break_pending = break_pending;
     posix::install(SIGINT, posix::on_break_key);
 }
 

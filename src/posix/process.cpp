@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "console/platform.h"
-#include "console/posix_terminal.h"
+#include "platform/platform.h"
+#include "posix/state.h"
 
 namespace posix {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/posix_terminal.h"
-#include "console/terminal_keys.h"
+#include "posix/state.h"
+#include "terminal/keys.h"
 
 namespace posix {
 namespace {
@@ -19,17 +19,15 @@ namespace {
 constexpr int settle_ms = 50;
 constexpr std::uint8_t break_code = 3;
 
-std::uint8_t typed[256];
-std::size_t typed_length = 0;
-
 enum class Wake : std::uint8_t { input, signal, timeout };
 
 void read_typed() {
-    std::uint8_t bytes[sizeof typed / typed_growth];
-    const std::size_t room = (sizeof typed - typed_length) / typed_growth;
-    const ssize_t count = read(terminal.descriptor, bytes, std::min(room, sizeof bytes));
+    std::uint8_t bytes[typed_capacity / typed_growth];
+    const std::size_t room = (typed_capacity - state.typed_length) / typed_growth;
+    const ssize_t count = read(state.descriptor, bytes, std::min(room, sizeof bytes));
     if (count > 0) {
-        typed_length += typed_as_utf8(bytes, static_cast<std::size_t>(count), typed + typed_length);
+        state.typed_length +=
+            typed_as_utf8(bytes, static_cast<std::size_t>(count), state.typed + state.typed_length);
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         end_on_hang_up();
     }
@@ -38,8 +36,8 @@ void read_typed() {
 // Waits for bytes from the terminal or a signal, at most timeout_ms (-1: for ever). A
 // terminal that has hung up reports input, and its read then ends the program.
 Wake wait_for_input(int timeout_ms) {
-    pollfd watched[2] = {{terminal.descriptor, POLLIN, 0}, {terminal.wake_read, POLLIN, 0}};
-    const int ready = poll(watched, terminal.wake_read >= 0 ? 2 : 1, timeout_ms);
+    pollfd watched[2] = {{state.descriptor, POLLIN, 0}, {state.wake_read, POLLIN, 0}};
+    const int ready = poll(watched, state.wake_read >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0) {
         if (errno == EINTR) return Wake::signal;
         end_on_hang_up();
@@ -55,9 +53,9 @@ Wake wait_for_input(int timeout_ms) {
 }
 
 void drop_typed(std::size_t count) {
-    count = std::min(std::max<std::size_t>(count, 1), typed_length);
-    std::memmove(typed, typed + count, typed_length - count);
-    typed_length -= count;
+    count = std::min(std::max<std::size_t>(count, 1), state.typed_length);
+    std::memmove(state.typed, state.typed + count, state.typed_length - count);
+    state.typed_length -= count;
 }
 
 long milliseconds_now() {
@@ -83,42 +81,42 @@ namespace platform {
 // wait runs out it is decided as it stands. Signals in between (a continue, a resize) are
 // acted on and the wait goes on.
 KeyPress wait_key() {
-    using posix::typed;
-    using posix::typed_length;
+    using posix::state;
     bool settle = false;
     long settle_deadline = 0;
     for (;;) {
         posix::handle_terminal_events();
-        if (posix::events.break_key != 0) {
-            posix::events.break_key = 0;
+        if (state.events.break_key != 0) {
+            state.events.break_key = 0;
             return {posix::break_code, 0};
         }
-        if (typed_length == 0) {
+        if (state.typed_length == 0) {
             settle = false;
             settle_deadline = 0;
             posix::wait_for_input(-1);
             continue;
         }
         // With no room for another read, what is there must be decided now.
-        const bool full = sizeof typed - typed_length < posix::typed_growth;
-        const KeyDecoding decoding =
-            decode_key(typed, typed_length, posix::terminal.erase_character, settle || full);
-        if (decoding.kind == KeyDecoding::Kind::need_more && !settle && !full) {
+        const bool full = posix::typed_capacity - state.typed_length < posix::typed_growth;
+        const terminal::KeyDecoding decoding = terminal::decode_key(
+            state.typed, state.typed_length, state.erase_character, settle || full);
+        if (decoding.kind == terminal::KeyDecoding::Kind::need_more && !settle && !full) {
             settle = posix::rest_is_late(settle_deadline);
             continue;
         }
         posix::drop_typed(decoding.consumed);
         settle = false;
         settle_deadline = 0;
-        if (decoding.kind == KeyDecoding::Kind::key) return {decoding.code, decoding.scan_code};
+        if (decoding.kind == terminal::KeyDecoding::Kind::key)
+            return {decoding.code, decoding.scan_code};
     }
 }
 
 void discard_keys() {
-    while (tcflush(posix::terminal.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
+    while (tcflush(posix::state.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
     }
-    posix::typed_length = 0;
-    posix::events.break_key = 0;
+    posix::state.typed_length = 0;
+    posix::state.events.break_key = 0;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace terminal {
+
 struct KeyDecoding {
     enum class Kind : std::uint8_t { key, swallowed, need_more };
     Kind kind;
@@ -22,3 +24,5 @@ struct KeyDecoding {
 // unfinished sequence is swallowed, an unfinished UTF-8 character is dropped (swallowed).
 KeyDecoding decode_key(const std::uint8_t* bytes, std::size_t length, std::uint8_t erase_character,
                        bool settle);
+
+}  // namespace terminal

@@ -2,7 +2,7 @@
 
 // The one small layer between the program and the machine it runs on: the process's
 // standard streams, interrupt signals, exit, and a terminal of character cells with a
-// keyboard and a clock. The real implementation is a POSIX terminal (posix_*.cpp); the unit
+// keyboard and a clock. The real implementation is a POSIX terminal (src/posix/); the unit
 // tests link an in-memory one. Which one is chosen at link time.
 
 #include <csignal>
@@ -13,9 +13,10 @@ namespace platform {
 
 // ---- The process -------------------------------------------------------------------------
 
-// Saves the handling of SIGTERM, SIGHUP and SIGQUIT and installs an end at once with exit
-// status 255 and no report (the part of the operating system's Ctrl-C signal).
-void take_over_interrupts();
+// Saves the handling of SIGTERM, SIGHUP and SIGQUIT and installs an end at once with
+// `end_status` and no report (the part of the operating system's Ctrl-C signal). A terminal
+// that goes away ends the program with the same status.
+void take_over_interrupts(std::uint8_t end_status);
 // Puts back every handling saved by take_over_interrupts and watch_break_key.
 void restore_interrupts();
 // Reads from the process's standard input; returns the count, 0 at its end.
@@ -51,10 +52,11 @@ struct Screen {
     Cell cells[max_columns * max_rows];
 };
 
-// Takes the terminal over (raw input, see posix_terminal.cpp) and returns its size,
-// 80x25 where it reports none, at most max_columns x max_rows. Where there is no terminal
-// the process ends with one line on standard error and status 1.
-void open_terminal(std::uint16_t& columns, std::uint16_t& rows);
+// Takes the terminal over (raw input) and keeps `screen` as the grid that every present
+// shows from then on; sets its columns and rows to the terminal's size, 80x25 where it
+// reports none, at most max_columns x max_rows. Where there is no terminal the process ends
+// with one line on standard error and status 1.
+void open_terminal(Screen& screen);
 // Puts the terminal's settings back as they were, resets the pen and shows the cursor.
 // Does nothing when the terminal is not taken over, so every way out may call it.
 void leave_terminal();
@@ -63,8 +65,8 @@ void leave_terminal();
 void watch_break_key(volatile std::sig_atomic_t* break_pending);
 
 // Brings the terminal up to date with the grid: the cells that differ, then the cursor,
-// in one write. Clears pending_scrolls.
-void present(Screen& screen);
+// in one write. Clears the grid's pending_scrolls.
+void present();
 // A short beep, sent with the next present.
 void beep();
 

@@ -6,14 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/posix_terminal.h"
-#include "console/terminal_charset.h"
+#include "posix/state.h"
+#include "terminal/charset.h"
 
 namespace posix {
 namespace {
-
-bool translating_typed = false;
-terminal::TypedTable typed_table;
 
 // No locale at all ("C" or "POSIX", or one that is not installed) says nothing about the
 // terminal, and terminals today speak UTF-8.
@@ -21,17 +18,17 @@ bool locale_names_a_charset(const char* locale) {
     return locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
 }
 
-void choose_for_charset(const char* charset, terminal::GlyphTable& glyphs) {
+void choose_for_charset(const char* charset) {
     const bool single_byte = MB_CUR_MAX == 1;
-    terminal::fill_charset_glyphs(charset, single_byte, glyphs);
-    translating_typed = single_byte && terminal::fill_typed_table(charset, typed_table);
+    terminal::fill_charset_glyphs(charset, single_byte, state.glyphs);
+    state.translating_typed = single_byte && terminal::fill_typed_table(charset, state.typed_table);
 }
 
 }  // namespace
 
 // The locale is looked at only here: the rest of the program keeps running in the one it
 // started in, so nothing else changes behaviour with the user's settings.
-void choose_glyphs(terminal::GlyphTable& glyphs) {
+void choose_glyphs() {
     char previous[128] = "C";
     if (const char* current = std::setlocale(LC_CTYPE, nullptr);
         current != nullptr && std::strlen(current) < sizeof previous)
@@ -39,15 +36,16 @@ void choose_glyphs(terminal::GlyphTable& glyphs) {
     const char* locale = std::setlocale(LC_CTYPE, "");
     const char* charset = locale_names_a_charset(locale) ? nl_langinfo(CODESET) : "UTF-8";
     if (terminal::is_utf8_name(charset)) {
-        terminal::fill_utf8_glyphs(glyphs);
+        terminal::fill_utf8_glyphs(state.glyphs);
     } else {
-        choose_for_charset(charset, glyphs);
+        choose_for_charset(charset);
     }
     std::setlocale(LC_CTYPE, previous);
 }
 
 std::size_t typed_as_utf8(const std::uint8_t* typed, std::size_t count, std::uint8_t* out) {
-    if (translating_typed) return terminal::typed_as_utf8(typed_table, typed, count, out);
+    if (state.translating_typed)
+        return terminal::typed_as_utf8(state.typed_table, typed, count, out);
     std::memcpy(out, typed, count);
     return count;
 }

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/posix_terminal.h"
+#include "posix/state.h"
 
 namespace posix {
 namespace {
@@ -57,7 +57,7 @@ bool poll_time_left(const timespec& deadline, timespec& wait) {
 void wait_watching_signals(const timespec& deadline) {
     timespec wait{};
     while (poll_time_left(deadline, wait)) {
-        pollfd wake{terminal.wake_read, POLLIN, 0};
+        pollfd wake{state.wake_read, POLLIN, 0};
         if (ppoll(&wake, 1, &wait, nullptr) > 0) drain_wakeups();
         handle_terminal_events();
     }
@@ -72,7 +72,7 @@ namespace platform {
 // sleep again to the same deadline.
 void sleep_ms(std::uint16_t milliseconds) {
     const timespec deadline = posix::deadline_after(milliseconds);
-    if (posix::terminal.wake_read >= 0) posix::wait_watching_signals(deadline);
+    if (posix::state.wake_read >= 0) posix::wait_watching_signals(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
         posix::handle_terminal_events();
 }

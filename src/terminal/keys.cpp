@@ -1,6 +1,8 @@
-#include "console/terminal_keys.h"
+#include "terminal/keys.h"
 
-#include "console/terminal_code_page.h"
+#include "terminal/code_page.h"
+
+namespace terminal {
 
 namespace {
 
@@ -358,3 +360,5 @@ KeyDecoding decode_key(const std::uint8_t* bytes, std::size_t length, std::uint8
     if (first < 0x80) return character_key(first, 1);
     return decode_utf8(bytes, length, settle);
 }
+
+}  // namespace terminal

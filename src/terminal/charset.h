@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/terminal_output.h"
+#include "terminal/renderer.h"
 
 namespace terminal {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace terminal {
 

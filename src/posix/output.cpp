@@ -1,0 +1,105 @@
+// Output to the terminal: one write per present, and the repaints after a continue or a
+// resize.
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "posix/state.h"
+
+namespace posix {
+namespace {
+
+constexpr std::uint8_t bell = 7;
+
+void flush_output(terminal::Output& output) {
+    write_all(output.bytes, output.length);
+    output.length = 0;
+}
+
+// The renderer has sent the grid's pending scrolls, so they are cleared here and only here.
+void send_screen() {
+    platform::Screen& screen = *state.screen;
+    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_output};
+    if (state.bell_pending) {
+        terminal::append_bytes(output, &bell, 1);
+        state.bell_pending = false;
+    }
+    terminal::render_screen(state.view, screen, state.glyphs, output);
+    screen.pending_scrolls = 0;
+    if (output.length > 0) flush_output(output);
+}
+
+void forget_and_repaint() {
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    measure_size(columns, rows);
+    terminal::forget_view(state.view, columns, rows);
+    send_screen();
+}
+
+// The terminal goes back to the user's settings while stopped; kill rather than raise keeps
+// the stop uncatchable. The process goes on here after SIGCONT, whose handler has set
+// events.resumed.
+void suspend() {
+    platform::leave_terminal();
+    state.suspended = true;
+    kill(getpid(), SIGSTOP);
+}
+
+// Also after a stop the program could not see (SIGSTOP), when the settings are still raw but
+// the screen may have been drawn over.
+void resume() {
+    if (state.suspended) {
+        state.suspended = false;
+        state.taken = 1;
+    }
+    if (state.taken != 0) enter_raw_mode();
+}
+
+}  // namespace
+
+void start_output(std::uint16_t columns, std::uint16_t rows) {
+    choose_glyphs();
+    terminal::forget_view(state.view, columns, rows);
+}
+
+void write_all(const std::uint8_t* bytes, std::size_t count) {
+    if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
+}
+
+void handle_terminal_events() {
+    bool repaint = false;
+    if (state.events.suspend != 0) {
+        state.events.suspend = 0;
+        if (state.taken != 0) suspend();
+    }
+    if (state.events.resumed != 0) {
+        state.events.resumed = 0;
+        resume();
+        repaint = true;
+    }
+    if (state.events.resized != 0) {
+        state.events.resized = 0;
+        repaint = true;
+    }
+    if (repaint && state.taken != 0) forget_and_repaint();
+}
+
+}  // namespace posix
+
+namespace platform {
+
+// Before the terminal is taken over, and once it has been left, nothing is drawn: the
+// screen then belongs to the user's shell.
+void present() {
+    posix::handle_terminal_events();
+    if (posix::state.taken == 0) return;
+    posix::send_screen();
+}
+
+void beep() {
+    posix::state.bell_pending = true;
+}
+
+}  // namespace platform

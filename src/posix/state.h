@@ -1,0 +1,133 @@
+#pragma once
+
+// The POSIX platform's one state record and what its parts share. Everything lives in static
+// storage with constant initialisation, so it is there before the first signal can arrive and
+// stays until the process has ended: no constructor runs first, no destructor runs last.
+
+#include <termios.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "terminal/charset.h"
+#include "terminal/renderer.h"
+
+namespace posix {
+
+// Set by the signal handlers; acted on by the program's own flow, never in a handler.
+struct Events {
+    volatile std::sig_atomic_t suspend = 0;
+    volatile std::sig_atomic_t resumed = 0;
+    volatile std::sig_atomic_t resized = 0;
+    // A break key press not yet handed out by wait_key as the key 3.
+    volatile std::sig_atomic_t break_key = 0;
+};
+
+// A signal whose handling the program changes, with the handling it found there.
+struct SavedAction {
+    int signal;
+    bool saved;
+    struct sigaction action;
+};
+
+// The signals whose handling the program changes.
+inline constexpr std::size_t watched_signal_count = 7;
+
+// Typed bytes waiting to be decoded: room for a read of a third of it, which translation to
+// UTF-8 may triple.
+inline constexpr std::size_t typed_capacity = 256;
+
+struct State {
+    // ---- The terminal ------------------------------------------------------------------
+    // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
+    int descriptor = -1;
+    // As found at start, put back byte for byte on every way out.
+    termios saved{};
+    // Raw mode is (or may be) in force: the signal handlers read it to decide whether
+    // there is anything to put back.
+    volatile std::sig_atomic_t taken = 0;
+    // The program itself gave the terminal back for a suspend, and takes it again on continue.
+    bool suspended = false;
+    // The terminal's erase character, which the key decoder reads as Backspace.
+    std::uint8_t erase_character = 127;
+    // The status of an end at once: a signal that ends the program, or a terminal gone away.
+    std::uint8_t end_status = 255;
+
+    // ---- Signals -----------------------------------------------------------------------
+    // The self-pipe: handlers write a byte so that a waiting poll wakes up.
+    int wake_read = -1;
+    int wake_write = -1;
+    Events events;
+    SavedAction saved_actions[watched_signal_count] = {
+        {SIGTERM, false, {}}, {SIGHUP, false, {}},  {SIGQUIT, false, {}},  {SIGINT, false, {}},
+        {SIGTSTP, false, {}}, {SIGCONT, false, {}}, {SIGWINCH, false, {}},
+    };
+    // The console's flag, set by the break key's handler.
+    volatile std::sig_atomic_t* break_pending = nullptr;
+
+    // ---- Output ------------------------------------------------------------------------
+    // The console's grid, handed over once when the terminal opens; every present and every
+    // repaint after a continue or a resize starts from it.
+    platform::Screen* screen = nullptr;
+    // How each code page 852 byte shows in the locale's character set.
+    terminal::GlyphTable glyphs{};
+    // What the terminal has been told, so that a present sends only what changed.
+    terminal::TerminalView view{};
+    bool bell_pending = false;
+    // Large enough for a whole 80x25 screen in different colours many times over, so a
+    // present is one write; a huge terminal repainted in full is sent in several.
+    std::uint8_t output_bytes[1 << 16]{};
+
+    // ---- Keys --------------------------------------------------------------------------
+    std::uint8_t typed[typed_capacity]{};
+    std::size_t typed_length = 0;
+    // Typed bytes of a single-byte character set other than UTF-8 are turned into UTF-8 for
+    // the key decoder through this table.
+    bool translating_typed = false;
+    terminal::TypedTable typed_table{};
+};
+
+extern constinit State state;
+
+// Pen reset and cursor shown: how the terminal is left on every way out.
+inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
+inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
+
+// ---- process.cpp -------------------------------------------------------------------------
+// Writes every byte, going on after interruptions and short writes; false when the
+// descriptor takes no more.
+bool write_fully(int descriptor, const void* bytes, std::size_t count);
+
+// ---- terminal.cpp ------------------------------------------------------------------------
+void enter_raw_mode();
+void put_settings_back();
+// The terminal's current size, 80x25 where it reports none, 1 to 256 each way.
+void measure_size(std::uint16_t& columns, std::uint16_t& rows);
+// The terminal has gone away (end of file, EIO, a failed write): end at once.
+[[noreturn]] void end_on_hang_up();
+
+// ---- signals.cpp -------------------------------------------------------------------------
+void open_wake_pipe();
+void watch_terminal_signals();
+// Empties the self-pipe; the flags in `state.events` say what woke it.
+void drain_wakeups();
+
+// ---- output.cpp --------------------------------------------------------------------------
+// Chooses the glyphs for the locale and starts with a terminal whose contents are unknown.
+void start_output(std::uint16_t columns, std::uint16_t rows);
+void write_all(const std::uint8_t* bytes, std::size_t count);
+// Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
+// a resize repaints the whole window from the grid.
+void handle_terminal_events();
+
+// ---- charset.cpp -------------------------------------------------------------------------
+// The glyphs in the locale's character set (UTF-8 unless the locale names another).
+void choose_glyphs();
+// Typed bytes of the locale's character set as UTF-8, for the key decoder: out has room for
+// typed_growth times count bytes; returns how many it holds. A copy on a UTF-8 terminal.
+inline constexpr std::size_t typed_growth = 3;
+std::size_t typed_as_utf8(const std::uint8_t* typed, std::size_t count, std::uint8_t* out);
+
+}  // namespace posix
