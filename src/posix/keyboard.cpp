@@ -1,4 +1,5 @@
-// Keys from the terminal: bytes gathered in a fixed buffer and decoded one key at a time.
+// Keys from the terminal: the bytes it sends read as they come, and handed to the key
+// buffer, which decides when they make a key.
 
 #include <poll.h>
 #include <time.h>
@@ -6,28 +7,33 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "posix/state.h"
-#include "terminal/keys.h"
+#include "terminal/key_buffer.h"
 
 namespace posix {
 namespace {
 
-// How long a prefix of a sequence (a lone Esc above all) waits for the rest: longer than
-// the gaps within one sequence over a slow link, shorter than a person types.
-constexpr int settle_ms = 50;
 constexpr std::uint8_t break_code = 3;
 
 enum class Wake : std::uint8_t { input, signal, timeout };
 
+terminal::Milliseconds milliseconds_now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<terminal::Milliseconds>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// One read, as much as the key buffer has room for once translated to UTF-8.
 void read_typed() {
-    std::uint8_t bytes[typed_capacity / typed_growth];
-    const std::size_t room = (typed_capacity - state.typed_length) / typed_growth;
+    std::uint8_t bytes[terminal::key_buffer_capacity / typed_growth];
+    const std::size_t room = terminal::key_buffer_room(state.keys) / typed_growth;
+    if (room == 0) return;
     const ssize_t count = read(state.descriptor, bytes, std::min(room, sizeof bytes));
     if (count > 0) {
-        state.typed_length +=
-            typed_as_utf8(bytes, static_cast<std::size_t>(count), state.typed + state.typed_length);
+        std::uint8_t utf8[sizeof bytes * typed_growth];
+        const std::size_t length = typed_as_utf8(bytes, static_cast<std::size_t>(count), utf8);
+        terminal::add_typed_bytes(state.keys, utf8, length, milliseconds_now());
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
         end_on_hang_up();
     }
@@ -35,9 +41,10 @@ void read_typed() {
 
 // Waits for bytes from the terminal or a signal, at most timeout_ms (-1: for ever). A
 // terminal that has hung up reports input, and its read then ends the program.
-Wake wait_for_input(int timeout_ms) {
+Wake wait_for_input(terminal::Milliseconds timeout_ms) {
     pollfd watched[2] = {{state.descriptor, POLLIN, 0}, {state.wake_read, POLLIN, 0}};
-    const int ready = poll(watched, state.wake_read >= 0 ? 2 : 1, timeout_ms);
+    const int timeout = static_cast<int>(std::min<terminal::Milliseconds>(timeout_ms, 60000));
+    const int ready = poll(watched, state.wake_read >= 0 ? 2 : 1, timeout);
     if (ready < 0) {
         if (errno == EINTR) return Wake::signal;
         end_on_hang_up();
@@ -52,70 +59,33 @@ Wake wait_for_input(int timeout_ms) {
     return Wake::input;
 }
 
-void drop_typed(std::size_t count) {
-    count = std::min(std::max<std::size_t>(count, 1), state.typed_length);
-    std::memmove(state.typed, state.typed + count, state.typed_length - count);
-    state.typed_length -= count;
-}
-
-long milliseconds_now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Waits for the rest of a sequence until the deadline, set at the first wait; true once the
-// wait has run out and the prefix must be decided as it stands.
-bool rest_is_late(long& deadline) {
-    if (deadline == 0) deadline = milliseconds_now() + settle_ms;
-    const long left = deadline - milliseconds_now();
-    return left <= 0 || wait_for_input(static_cast<int>(left)) == Wake::timeout;
-}
-
 }  // namespace
 }  // namespace posix
 
 namespace platform {
 
-// A prefix that may grow into a longer sequence waits a short while for the rest; once the
-// wait runs out it is decided as it stands. Signals in between (a continue, a resize) are
-// acted on and the wait goes on.
+// Signals in between (a continue, a resize) are acted on and the wait goes on; a wait that
+// ends without a byte is told to the key buffer, which settles a waiting prefix only then.
 KeyPress wait_key() {
     using posix::state;
-    bool settle = false;
-    long settle_deadline = 0;
     for (;;) {
         posix::handle_terminal_events();
         if (state.events.break_key != 0) {
             state.events.break_key = 0;
             return {posix::break_code, 0};
         }
-        if (state.typed_length == 0) {
-            settle = false;
-            settle_deadline = 0;
-            posix::wait_for_input(-1);
-            continue;
-        }
-        // With no room for another read, what is there must be decided now.
-        const bool full = posix::typed_capacity - state.typed_length < posix::typed_growth;
-        const terminal::KeyDecoding decoding = terminal::decode_key(
-            state.typed, state.typed_length, state.erase_character, settle || full);
-        if (decoding.kind == terminal::KeyDecoding::Kind::need_more && !settle && !full) {
-            settle = posix::rest_is_late(settle_deadline);
-            continue;
-        }
-        posix::drop_typed(decoding.consumed);
-        settle = false;
-        settle_deadline = 0;
-        if (decoding.kind == terminal::KeyDecoding::Kind::key)
-            return {decoding.code, decoding.scan_code};
+        const terminal::KeyStep step =
+            terminal::next_key(state.keys, posix::milliseconds_now(), state.erase_character);
+        if (step.kind == terminal::KeyStep::Kind::key) return {step.code, step.scan_code};
+        if (posix::wait_for_input(step.wait_ms) == posix::Wake::timeout)
+            terminal::note_no_input(state.keys, posix::milliseconds_now());
     }
 }
 
 void discard_keys() {
     while (tcflush(posix::state.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
     }
-    posix::state.typed_length = 0;
+    terminal::clear_key_buffer(posix::state.keys);
     posix::state.events.break_key = 0;
 }
 

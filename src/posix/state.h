@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "terminal/charset.h"
+#include "terminal/key_buffer.h"
 #include "terminal/renderer.h"
 
 namespace posix {
@@ -34,10 +35,6 @@ struct SavedAction {
 
 // The signals whose handling the program changes.
 inline constexpr std::size_t watched_signal_count = 7;
-
-// Typed bytes waiting to be decoded: room for a read of a third of it, which translation to
-// UTF-8 may triple.
-inline constexpr std::size_t typed_capacity = 256;
 
 struct State {
     // ---- The terminal ------------------------------------------------------------------
@@ -81,8 +78,10 @@ struct State {
     std::uint8_t output_bytes[1 << 16]{};
 
     // ---- Keys --------------------------------------------------------------------------
-    std::uint8_t typed[typed_capacity]{};
-    std::size_t typed_length = 0;
+    // Typed bytes not yet decided into keys, when the last of them came, and how far the
+    // terminal has been found quiet since: the key buffer's own record, kept here with the
+    // rest of the platform's state (fields described in terminal/key_buffer.h).
+    terminal::KeyBuffer keys{};
     // Typed bytes of a single-byte character set other than UTF-8 are turned into UTF-8 for
     // the key decoder through this table.
     bool translating_typed = false;

@@ -1,5 +1,7 @@
 #include "terminal/keys.h"
 
+#include <algorithm>
+
 #include "terminal/code_page.h"
 
 namespace terminal {
@@ -8,6 +10,7 @@ namespace {
 
 using Kind = KeyDecoding::Kind;
 
+constexpr std::uint8_t bell = 7;
 constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t escape = 27;
 constexpr std::uint8_t enter = 13;
@@ -31,27 +34,27 @@ constexpr std::uint8_t scan_back_tab = 15;
 // Ctrl-@ (Ctrl-2 on a PC keyboard) has no character; its code 0 must not read as "no key".
 constexpr std::uint8_t scan_ctrl_at = 3;
 
-// Longer than any key or reply a terminal sends. Garbage that goes on without a final byte
-// is swallowed at this bound instead of being waited for without end.
-constexpr std::size_t max_sequence_length = 32;
-
 // A parameter past this is no key's; saturating keeps the arithmetic bounded.
 constexpr std::uint16_t parameter_ceiling = 9999;
 
+using Inside = SequenceState::Inside;
+
+constexpr SequenceState at_key_start{};
+
 KeyDecoding character_key(std::uint8_t code, std::size_t consumed) {
-    return {Kind::key, code, 0, static_cast<std::uint8_t>(consumed)};
+    return {Kind::key, code, 0, consumed, at_key_start};
 }
 
 KeyDecoding scan_key(std::uint8_t scan_code, std::size_t consumed) {
-    return {Kind::key, 0, scan_code, static_cast<std::uint8_t>(consumed)};
+    return {Kind::key, 0, scan_code, consumed, at_key_start};
 }
 
-KeyDecoding swallowed(std::size_t consumed) {
-    return {Kind::swallowed, 0, 0, static_cast<std::uint8_t>(consumed)};
+KeyDecoding swallowed(std::size_t consumed, SequenceState after = at_key_start) {
+    return {Kind::swallowed, 0, 0, consumed, after};
 }
 
-KeyDecoding need_more() {
-    return {Kind::need_more, 0, 0, 0};
+KeyDecoding need_more(SequenceState state = at_key_start) {
+    return {Kind::need_more, 0, 0, 0, state};
 }
 
 // A prefix that more bytes could still complete: once the wait has run out, every byte of it
@@ -60,15 +63,15 @@ KeyDecoding unfinished(std::size_t length, bool settle) {
     return settle ? swallowed(length) : need_more();
 }
 
-// ---- Escape sequences ------------------------------------------------------------------
+// ---- Control sequences -----------------------------------------------------------------
 
 // The parts of a control sequence after its introducer (ESC [ or ESC O): parameter bytes
 // 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte 0x40-0x7E.
 struct Sequence {
-    enum class Status : std::uint8_t { complete, unfinished, broken, too_long };
+    enum class Status : std::uint8_t { complete, unfinished, broken };
     Status status;
     // Bytes from the ESC: through the final byte when complete, up to the byte that broke
-    // the sequence when broken.
+    // the sequence when broken, all of them when unfinished.
     std::size_t length;
     std::uint8_t final_byte;
     // Only digits and ';': no private marker, sub-parameter or intermediate byte, which no
@@ -112,7 +115,7 @@ void add_parameter_byte(Sequence& sequence, std::uint8_t byte) {
 Sequence parse_sequence(const std::uint8_t* bytes, std::size_t length, std::size_t start) {
     Sequence sequence{Sequence::Status::unfinished, length, 0, true, 0, {0, 0}};
     bool intermediate_seen = false;
-    for (std::size_t at = start; at < length && at < max_sequence_length; ++at) {
+    for (std::size_t at = start; at < length; ++at) {
         const std::uint8_t byte = bytes[at];
         if (is_parameter_byte(byte) && !intermediate_seen) {
             add_parameter_byte(sequence, byte);
@@ -130,11 +133,21 @@ Sequence parse_sequence(const std::uint8_t* bytes, std::size_t length, std::size
             return sequence;
         }
     }
-    if (length >= max_sequence_length) {
-        sequence.status = Sequence::Status::too_long;
-        sequence.length = max_sequence_length;
-    }
     return sequence;
+}
+
+// The rest of a control sequence too long to be a key, its start already consumed: up to its
+// final byte, or up to the byte that breaks it. Bytes that may still continue it are taken
+// as they come, so that it needs no room of its own.
+KeyDecoding skip_control_sequence(const std::uint8_t* bytes, std::size_t length, bool settle) {
+    for (std::size_t at = 0; at < length; ++at) {
+        const std::uint8_t byte = bytes[at];
+        if (is_final_byte(byte)) return swallowed(at + 1);
+        if (!is_parameter_byte(byte) && !is_intermediate_byte(byte)) return swallowed(at);
+    }
+    if (settle) return swallowed(length);
+    if (length == 0) return need_more({Inside::control_sequence, 0});
+    return swallowed(length, {Inside::control_sequence, 0});
 }
 
 // Shift, Alt, Ctrl and Meta in any mix (xterm's 1 + a bit each) name the same PC key.
@@ -205,9 +218,9 @@ std::uint8_t tilde_key_scan_code(std::uint16_t number) {
 }
 
 // 0 for every sequence that is no key: cursor-position reports, device attributes, paste
-// markers, focus events and whatever else a terminal may send.
+// markers, focus events, mouse reports in the SGR form and whatever else a terminal may send.
 std::uint8_t csi_key_scan_code(const Sequence& sequence) {
-    if (!sequence.plain) return 0;
+    if (!sequence.plain || sequence.length > longest_key_sequence) return 0;
     const std::uint8_t final_byte = sequence.final_byte;
     if (final_byte == '~') {
         const bool modified = sequence.parameter_count == 2 && is_modifier(sequence.parameters[1]);
@@ -234,14 +247,26 @@ KeyDecoding decode_linux_function_key(const std::uint8_t* bytes, std::size_t len
     return swallowed(size - 1);
 }
 
-// A sequence not yet complete waits for the rest (or is settled as it stands); a broken or
-// overlong one is swallowed whole.
+// A mouse report in the old form, ESC [ M and three bytes (button, column, row, each 32 and
+// more, or anything at all where a position is past what the form can say). A terminal
+// sends it whenever a program before this one left mouse tracking on.
+KeyDecoding decode_old_mouse_report(std::size_t length, bool settle) {
+    constexpr std::size_t size = 6;
+    return length >= size ? swallowed(size) : unfinished(length, settle);
+}
+
+// A sequence not yet complete waits for the rest (or is settled as it stands); one too long
+// to be a key is taken as far as it goes and skipped from there on; a broken one is
+// swallowed up to the byte that broke it.
 KeyDecoding incomplete_sequence(const Sequence& sequence, std::size_t length, bool settle) {
-    if (sequence.status == Sequence::Status::unfinished) return unfinished(length, settle);
-    return swallowed(sequence.length);
+    if (sequence.status == Sequence::Status::broken) return swallowed(sequence.length);
+    if (settle) return swallowed(length);
+    if (length >= longest_key_sequence) return swallowed(length, {Inside::control_sequence, 0});
+    return need_more();
 }
 
 KeyDecoding decode_csi(const std::uint8_t* bytes, std::size_t length, bool settle) {
+    if (length > 2 && bytes[2] == 'M') return decode_old_mouse_report(length, settle);
     const Sequence sequence = parse_sequence(bytes, length, 2);
     if (sequence.status != Sequence::Status::complete)
         return incomplete_sequence(sequence, length, settle);
@@ -266,7 +291,8 @@ KeyDecoding decode_ss3(const std::uint8_t* bytes, std::size_t length, bool settl
     const Sequence sequence = parse_sequence(bytes, length, 2);
     if (sequence.status != Sequence::Status::complete)
         return incomplete_sequence(sequence, length, settle);
-    if (!sequence.plain) return swallowed(sequence.length);
+    if (!sequence.plain || sequence.length > longest_key_sequence)
+        return swallowed(sequence.length);
     const std::uint8_t final_byte = sequence.final_byte;
     if (sequence.parameter_count == 0) {
         const std::uint8_t code = keypad_character(final_byte);
@@ -281,20 +307,47 @@ KeyDecoding decode_ss3(const std::uint8_t* bytes, std::size_t length, bool settl
     return scan_code != 0 ? scan_key(scan_code, sequence.length) : swallowed(sequence.length);
 }
 
-// Only "[" and "O" after an ESC start a key's sequence. Any other byte (Alt-x arrives as
-// ESC x) leaves the ESC a key of its own, the line editor's erase-all, and is decoded as the
-// next key: keys typed ahead, Esc then x, arrive in one read exactly like Alt-x, and the user
-// who pressed Esc must get the erase.
+// ---- Strings ---------------------------------------------------------------------------
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM) and ESC X (SOS) open a string: a window
+// title, a colour or a setting reported back, a terminal's own data.
+bool opens_string(std::uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
+// The body of a string from bytes[from], `skipped` bytes of it consumed before: up to BEL or
+// ST (ESC \); an ESC before anything else ends the string there and starts what follows, as
+// in a terminal's own parser. The body is taken as it comes, all but an ESC at the very end,
+// whose next byte decides. Past the bound the string is given up where it stands.
+KeyDecoding skip_string(const std::uint8_t* bytes, std::size_t length, std::size_t from,
+                        std::size_t skipped, bool settle) {
+    const std::size_t room = longest_string - std::min(skipped, longest_string);
+    const std::size_t end = std::min(length, room);
+    for (std::size_t at = from; at < end; ++at) {
+        if (bytes[at] == bell) return swallowed(at + 1);
+        if (bytes[at] != escape) continue;
+        if (at + 1 == length) {
+            if (settle) return swallowed(length);
+            const SequenceState inside{Inside::string, static_cast<std::uint16_t>(skipped + at)};
+            return at == 0 ? need_more(inside) : swallowed(at, inside);
+        }
+        return swallowed(bytes[at + 1] == '\\' ? at + 2 : at);
+    }
+    if (end == room || settle) return swallowed(end);
+    if (length == 0) return need_more({Inside::string, static_cast<std::uint16_t>(skipped)});
+    return swallowed(length, {Inside::string, static_cast<std::uint16_t>(skipped + length)});
+}
+
+// Only "[" and "O" after an ESC start a key's sequence, and the string openers a string. Any
+// other byte (Alt-x arrives as ESC x) leaves the ESC a key of its own, the line editor's
+// erase-all, and is decoded as the next key: keys typed ahead, Esc then x, arrive in one read
+// exactly like Alt-x, and the user who pressed Esc must get the erase.
 KeyDecoding decode_escape(const std::uint8_t* bytes, std::size_t length, bool settle) {
     if (length == 1) return settle ? character_key(escape, 1) : need_more();
-    switch (bytes[1]) {
-        case '[':
-            return decode_csi(bytes, length, settle);
-        case 'O':
-            return decode_ss3(bytes, length, settle);
-        default:
-            return character_key(escape, 1);
-    }
+    if (bytes[1] == '[') return decode_csi(bytes, length, settle);
+    if (bytes[1] == 'O') return decode_ss3(bytes, length, settle);
+    if (opens_string(bytes[1])) return skip_string(bytes, length, 2, 0, settle);
+    return character_key(escape, 1);
 }
 
 // ---- UTF-8 -----------------------------------------------------------------------------
@@ -350,8 +403,16 @@ bool is_erase_character(std::uint8_t byte, std::uint8_t erase_character) {
 
 }  // namespace
 
-KeyDecoding decode_key(const std::uint8_t* bytes, std::size_t length, std::uint8_t erase_character,
-                       bool settle) {
+KeyDecoding decode_key(const std::uint8_t* bytes, std::size_t length, SequenceState state,
+                       std::uint8_t erase_character, bool settle) {
+    if (state.inside != Inside::nothing) {
+        const KeyDecoding rest = state.inside == Inside::control_sequence
+                                     ? skip_control_sequence(bytes, length, settle)
+                                     : skip_string(bytes, length, 0, state.skipped, settle);
+        // A sequence that ends before the first byte here leaves that byte to start afresh.
+        if (rest.kind == Kind::need_more || rest.consumed > 0) return rest;
+    }
+    if (length == 0) return need_more();
     const std::uint8_t first = bytes[0];
     if (first == escape) return decode_escape(bytes, length, settle);
     if (first == backspace || is_erase_character(first, erase_character))

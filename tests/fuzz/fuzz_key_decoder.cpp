@@ -32,21 +32,20 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-// No prefix the decoder waits on may grow past the longest sequence it accepts.
-constexpr std::size_t longest_prefix = 32;
-
 // As the terminal platform does: decode while a key can be decided, read the next piece on
 // need_more, settle once everything has arrived.
 std::vector<Key> decode_in_pieces(const std::uint8_t* bytes, std::size_t size,
                                   std::uint8_t erase_character, std::size_t piece) {
     std::vector<Key> keys;
     std::vector<std::uint8_t> pending;
+    SequenceState state{};
     std::size_t fed = 0;
     for (;;) {
         const bool all_fed = fed == size;
-        if (!pending.empty()) {
+        if (!pending.empty() || state.inside != SequenceState::Inside::nothing) {
             const KeyDecoding decoding =
-                decode_key(pending.data(), pending.size(), erase_character, all_fed);
+                decode_key(pending.data(), pending.size(), state, erase_character, all_fed);
+            state = decoding.after;
             if (decoding.kind != KeyDecoding::Kind::need_more) {
                 require(decoding.consumed >= 1 && decoding.consumed <= pending.size());
                 if (decoding.kind == KeyDecoding::Kind::key) {
@@ -57,8 +56,12 @@ std::vector<Key> decode_in_pieces(const std::uint8_t* bytes, std::size_t size,
                 continue;
             }
             require(decoding.consumed == 0);
-            require(!all_fed);
-            require(pending.size() < longest_prefix);
+            // Only a prefix that may still be a key waits with bytes held.
+            require(pending.size() < longest_key_sequence);
+            if (all_fed) {
+                require(pending.empty() && state.inside == SequenceState::Inside::nothing);
+                break;
+            }
         }
         if (all_fed) break;
         const std::size_t count = size - fed < piece ? size - fed : piece;

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/key_typing.h"
 #include "terminal/code_page.h"
+#include "terminal/key_buffer.h"
 
 using namespace terminal;
 
@@ -30,6 +32,16 @@ static void PrintTo(KeyDecoding::Kind kind, std::ostream* out) {
 }
 }  // namespace terminal
 
+namespace key_typing {
+static void PrintTo(const Key& key, std::ostream* out) {
+    if (key.code != 0) {
+        *out << "key " << int(key.code);
+    } else {
+        *out << "scan " << int(key.scan_code);
+    }
+}
+}  // namespace key_typing
+
 namespace {
 
 using Kind = KeyDecoding::Kind;
@@ -37,16 +49,8 @@ using namespace std::string_literals;
 
 constexpr std::uint8_t erase_del = 127;
 
-struct Key {
-    std::uint8_t code;
-    std::uint8_t scan_code;
-    bool operator==(const Key&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Key& key) {
-    if (key.code != 0) return out << "key " << int(key.code);
-    return out << "scan " << int(key.scan_code);
-}
+using key_typing::Key;
+using key_typing::Milliseconds;
 
 Key ch(std::uint8_t code) {
     return {code, 0};
@@ -62,44 +66,23 @@ std::vector<Key> chars(std::string_view codes) {
     return keys;
 }
 
-// Decodes `bytes` as the terminal platform does when they arrive in pieces that end at each
-// of `cuts` and at the end: decode while a key can be decided, wait for the next piece on
-// need_more, and settle once nothing more will come.
-std::vector<Key> decode_in_pieces(std::string_view bytes, std::vector<std::size_t> cuts,
-                                  std::uint8_t erase_character) {
-    cuts.push_back(bytes.size());
-    std::vector<Key> keys;
-    std::string pending;
-    std::size_t fed = 0;
-    std::size_t next_cut = 0;
-    for (;;) {
-        const bool all_fed = fed == bytes.size();
-        if (!pending.empty()) {
-            const auto* data = reinterpret_cast<const std::uint8_t*>(pending.data());
-            const KeyDecoding decoding = decode_key(data, pending.size(), erase_character, all_fed);
-            if (decoding.kind != Kind::need_more) {
-                EXPECT_GE(decoding.consumed, 1);
-                EXPECT_LE(decoding.consumed, pending.size());
-                if (decoding.consumed == 0 || decoding.consumed > pending.size()) break;
-                if (decoding.kind == Kind::key) keys.push_back({decoding.code, decoding.scan_code});
-                pending.erase(0, decoding.consumed);
-                continue;
-            }
-            EXPECT_EQ(decoding.consumed, 0);
-            if (all_fed) {
-                ADD_FAILURE() << "need_more after settling";
-                break;
-            }
-        }
-        if (all_fed) break;
-        pending.append(bytes.substr(fed, cuts[next_cut] - fed));
-        fed = cuts[next_cut++];
-    }
-    return keys;
+// The keys the key buffer hands out for bytes arriving as given, settled at the end.
+std::vector<Key> typed(const std::vector<key_typing::Arrival>& arrivals,
+                       std::uint8_t erase_character = erase_del) {
+    const key_typing::Typing typing = key_typing::type_into_buffer(arrivals, erase_character);
+    EXPECT_EQ(typing.problem, "");
+    return typing.keys;
+}
+
+std::string repeated(std::string_view text, std::size_t count) {
+    std::string out;
+    for (std::size_t index = 0; index < count; ++index)
+        out += text;
+    return out;
 }
 
 std::vector<Key> decode_whole(std::string_view bytes, std::uint8_t erase_character = erase_del) {
-    return decode_in_pieces(bytes, {}, erase_character);
+    return typed(key_typing::whole(bytes), erase_character);
 }
 
 struct Case {
@@ -217,9 +200,53 @@ std::vector<Case> cases() {
         {"ss3 broken", "\x1bO\x01", {ch(1)}},
         {"linux form broken", "\x1b[[\x04", {ch(4)}},
         {"broken by utf-8", "\x1b[\xc3\xa1", {ch(0xA0)}},
-        // Garbage without a final byte is cut at 32 bytes.
+        // Control sequences of any length are skipped up to their final byte; past 32 bytes
+        // none is a key, whatever its final.
         {"final at the bound", "\x1b[" + std::string(29, '1') + "Az", chars("z")},
-        {"past the bound", "\x1b[" + std::string(30, '1') + "Az", chars("Az")},
+        {"past the bound", "\x1b[" + std::string(30, '1') + "Az", chars("z")},
+        {"key form past the bound", "\x1b[" + std::string(28, '0') + "1;5Az", chars("z")},
+        {"device attributes of 37 bytes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cz", chars("z")},
+        {"a colour of 300 bytes", "\x1b[" + repeated("38;5;12;", 37) + "4mz", chars("z")},
+        {"long sequence broken by enter", "\x1b[" + std::string(40, '1') + "\r", {ch(13)}},
+        {"long sequence broken by a key", "\x1b[" + std::string(40, ';') + "\x1b[Bz",
+         {scan(80), ch('z')}},
+        {"long ss3", "\x1bO" + std::string(40, '2') + "Pz", chars("z")},
+        {"long sequence cut", "\x1b[" + std::string(50, '1'), {}, false},
+        // Mouse reports: the old form with its three bytes, whatever they are; the SGR and
+        // urxvt forms, ordinary control sequences.
+        {"old mouse click", "\x1b[M !!z", chars("z")},
+        {"old mouse release far right", "\x1b[M#\xff\x80z", chars("z")},
+        {"old mouse bytes that look like keys", "\x1b[M\x1b[Az", chars("z")},
+        {"old mouse, then an arrow", "\x1b[M`+%\x1b[A", {scan(72)}},
+        {"old mouse cut", "\x1b[M !", {}, false},
+        {"sgr mouse press", "\x1b[<0;12;5Mz", chars("z")},
+        {"sgr mouse release", "\x1b[<0;12;5mz", chars("z")},
+        {"sgr mouse wheel far away", "\x1b[<65;1200;800Mz", chars("z")},
+        {"urxvt mouse", "\x1b[32;12;5Mz", chars("z")},
+        // Strings, up to ST or BEL: window titles, colours, settings and data reported back.
+        {"osc title by bel", "\x1b]0;a title\x07z", chars("z")},
+        {"osc colour by st", "\x1b]11;rgb:0000/0000/0000\x1b\\z", chars("z")},
+        {"osc in utf-8", "\x1b]2;v\xc3\xbd\xc5\xa1ka\x07z", chars("z")},
+        {"dcs setting", "\x1bP1$r0;1m\x1b\\z", chars("z")},
+        {"dcs capability", "\x1bP1+r544e=787465726d\x1b\\z", chars("z")},
+        {"apc", "\x1b_Ga=q;data\x1b\\z", chars("z")},
+        {"pm", "\x1b^private\x1b\\z", chars("z")},
+        {"sos", "\x1bXstring\x07z", chars("z")},
+        {"empty string", "\x1b]\x07z", chars("z")},
+        {"string with controls and escapes inside", "\x1b]0;a\rb\x1b\\z", chars("z")},
+        {"string ended by another sequence", "\x1b]0;title\x1b[A", {scan(72)}},
+        {"string ended by esc alone", "\x1bPdata\x1bx", {ch(27), ch('x')}},
+        {"strings back to back", "\x1b]1;a\x07\x1bP2\x1b\\\x1b_3\x1b\\z", chars("z")},
+        {"string cut", "\x1b]0;tit", {}, false},
+        {"string cut before st", "\x1b]0;title\x1b", {}, false},
+        // A string is skipped up to 1024 bytes from its ESC; past that it is given up, and
+        // what follows decodes afresh.
+        {"string ending at the bound", "\x1b]" + std::string(1021, 'a') + "\x07z", chars("z")},
+        {"string past the bound", "\x1b]" + std::string(1022, 'a') + "\x07z",
+         {ch(7), ch('z')}},
+        {"st across the bound", "\x1b]" + std::string(1021, 'a') + "\x1b\\z", chars("z")},
+        {"string long past the bound", "\x1b]" + std::string(1030, 'a') + "\x07",
+         chars("aaaaaaaa\x07")},
         // Control keys are their own codes; NUL is Ctrl-@, a key without a character.
         {"editing controls", "\x01\x04\x06\x13\x1a", {ch(1), ch(4), ch(6), ch(19), ch(26)}},
         {"tab line feed enter", "\t\n\r", {ch(9), ch(10), ch(13)}},
@@ -284,24 +311,35 @@ TEST(DecodeKey, EachCaseWholeAndFollowedByAKey) {
     }
 }
 
-// However the bytes are cut into reads, the keys are the same, as long as each cut comes
+// However the bytes are cut into reads, the keys are the same, as long as each piece comes
 // before the wait for more has run out.
 TEST(DecodeKey, EachCaseSplitAtEveryByteGivesTheSameKeys) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
+        // Every cut of a long case would take long; its edges are where it can go wrong.
         for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            if (cut > 40 && cut + 40 < c.bytes.size()) continue;
             SCOPED_TRACE("cut after byte " + std::to_string(cut));
-            EXPECT_EQ(decode_in_pieces(c.bytes, {cut}, c.erase_character), c.keys);
+            EXPECT_EQ(typed(key_typing::in_pieces(c.bytes, {cut}), c.erase_character), c.keys);
         }
-        std::vector<std::size_t> every_byte;
-        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
-            every_byte.push_back(cut);
-        EXPECT_EQ(decode_in_pieces(c.bytes, every_byte, c.erase_character), c.keys)
+        EXPECT_EQ(typed(key_typing::byte_by_byte(c.bytes, 0), c.erase_character), c.keys)
             << "byte by byte";
     }
 }
 
-TEST(DecodeKey, AllCasesInOneStreamWholeAndByteByByte) {
+// A slow link: every byte apart, but each within the settle time of the one before, so a
+// sequence of any length is still one, however long it takes in all.
+TEST(DecodeKey, EachCaseArrivingSlowlyGivesTheSameKeys) {
+    for (const Milliseconds gap : {Milliseconds{10}, Milliseconds{20}, Milliseconds{40}, terminal::settle_ms}) {
+        SCOPED_TRACE("a byte every " + std::to_string(gap) + " ms");
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(typed(key_typing::byte_by_byte(c.bytes, gap), c.erase_character), c.keys);
+        }
+    }
+}
+
+TEST(DecodeKey, AllCasesInOneStreamWholeByteByByteAndSlowly) {
     std::string stream;
     std::vector<Key> keys;
     for (const Case& c : cases()) {
@@ -310,10 +348,110 @@ TEST(DecodeKey, AllCasesInOneStreamWholeAndByteByByte) {
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     }
     EXPECT_EQ(decode_whole(stream), keys);
-    std::vector<std::size_t> every_byte;
-    for (std::size_t cut = 1; cut < stream.size(); ++cut)
-        every_byte.push_back(cut);
-    EXPECT_EQ(decode_in_pieces(stream, every_byte, erase_del), keys);
+    EXPECT_EQ(typed(key_typing::byte_by_byte(stream, 0)), keys);
+    EXPECT_EQ(typed(key_typing::byte_by_byte(stream, 30)), keys);
+}
+
+struct PauseCase {
+    const char* name;
+    std::string before;
+    std::string after;
+    std::vector<Key> keys;
+};
+
+// A pause longer than the settle time ends whatever was under way: the bytes before it are
+// decided as they stand, and the ones after start afresh.
+TEST(DecodeKey, APauseDecidesWhatCameBeforeIt) {
+    const PauseCase cases[] = {
+        {"esc, then a bracket and a letter", "\x1b", "[A", {ch(27), ch('['), ch('A')}},
+        {"an unfinished arrow", "\x1b[1;", "5C", chars("5C")},
+        {"an unfinished long sequence", "\x1b[" + std::string(40, '1'), "2Az", chars("2Az")},
+        {"an unfinished old mouse report", "\x1b[M ", "!!z", chars("!!z")},
+        {"an unfinished string", "\x1b]0;ti", "tle\x07z", chars("tle\x07z")},
+        {"a string waiting for its backslash", "\x1b]0;title\x1b", "\\z", chars("\\z")},
+        {"an unfinished letter", "\xc5", "\xbez", chars("z")},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Milliseconds after = terminal::settle_ms + 1;
+        EXPECT_EQ(typed({{0, c.before}, {after, c.after}}), c.keys);
+        EXPECT_EQ(typed({{0, c.before}, {terminal::settle_ms, c.after}}),
+                  decode_whole(c.before + c.after))
+            << "a gap of exactly the settle time still joins";
+    }
+}
+
+// The wait counts from the last byte that came, and a prefix is decided only once the
+// terminal has been looked at again after it: bytes that came while nobody read still join.
+TEST(KeyBuffer, SettlesOnlyAfterLookingAgainPastTheLastByte) {
+    terminal::KeyBuffer buffer{};
+    const auto add = [&buffer](std::string_view bytes, Milliseconds now) {
+        terminal::add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  bytes.size(), now);
+    };
+    using Step = terminal::KeyStep::Kind;
+    add("\x1b[1", 1000);
+    terminal::KeyStep step = terminal::next_key(buffer, 1000, erase_del);
+    EXPECT_EQ(step.kind, Step::wait);
+    EXPECT_EQ(step.wait_ms, terminal::settle_ms);
+    add(";5", 1090);
+    step = terminal::next_key(buffer, 1150, erase_del);
+    EXPECT_EQ(step.kind, Step::wait);
+    EXPECT_EQ(step.wait_ms, 40) << "from the last byte, at 1090";
+    // Long after, but nobody has looked since the bytes came.
+    step = terminal::next_key(buffer, 5000, erase_del);
+    EXPECT_EQ(step.kind, Step::wait);
+    EXPECT_EQ(step.wait_ms, 0);
+    add("C", 5000);
+    step = terminal::next_key(buffer, 5000, erase_del);
+    EXPECT_EQ(step.kind, Step::key);
+    EXPECT_EQ(step.scan_code, 77);
+    EXPECT_EQ(terminal::next_key(buffer, 5000, erase_del).wait_ms, -1) << "nothing pending";
+
+    add("\x1b", 6000);
+    terminal::note_no_input(buffer, 6099);
+    EXPECT_EQ(terminal::next_key(buffer, 6099, erase_del).kind, Step::wait);
+    terminal::note_no_input(buffer, 6100);
+    step = terminal::next_key(buffer, 6100, erase_del);
+    EXPECT_EQ(step.kind, Step::key);
+    EXPECT_EQ(step.code, 27);
+}
+
+struct UnderWayCase {
+    const char* name;
+    std::string opener;
+    std::string body;  // sent again and again, each time 20 ms after the last
+    int repeats;
+    std::string closer;
+};
+
+// A long control sequence or a string under way holds no bytes: it is consumed as it comes,
+// and only where it stands is kept, until it ends. A control sequence has no bound at all.
+TEST(KeyBuffer, ASequenceUnderWayHoldsNoBytes) {
+    const UnderWayCase cases[] = {
+        {"control sequence of 20,000 bytes", "\x1b[", std::string(200, '1'), 100, "m"},
+        {"string just under its bound", "\x1bP", std::string(200, 'x'), 5, "\x1b\\"},
+    };
+    for (const UnderWayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal::KeyBuffer buffer{};
+        Milliseconds now = 0;
+        const auto add = [&](const std::string& bytes) {
+            terminal::add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size(), now);
+            now += 20;
+            return terminal::next_key(buffer, now, erase_del);
+        };
+        EXPECT_EQ(add(c.opener).wait_ms, terminal::settle_ms - 20);
+        for (int repeat = 0; repeat < c.repeats; ++repeat) {
+            const terminal::KeyStep step = add(c.body);
+            ASSERT_EQ(step.kind, terminal::KeyStep::Kind::wait) << "after " << repeat;
+            EXPECT_EQ(step.wait_ms, terminal::settle_ms - 20);
+            ASSERT_EQ(buffer.length, 0u);
+        }
+        EXPECT_EQ(add(c.closer).wait_ms, -1) << "ended: nothing pending";
+        EXPECT_EQ(add("z").code, 'z');
+    }
 }
 
 struct CallCase {
@@ -321,11 +459,18 @@ struct CallCase {
     std::string bytes;
     bool settle;
     Kind kind;
-    std::uint8_t consumed;
+    std::size_t consumed;
+    terminal::SequenceState before{};
+    terminal::SequenceState after{};
 };
 
-// What one call decides, and how many bytes it takes.
+// What one call decides, how many bytes it takes, and where it leaves the stream.
 TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
+    using Inside = terminal::SequenceState::Inside;
+    const terminal::SequenceState csi{Inside::control_sequence, 0};
+    const auto string = [](std::uint16_t skipped) {
+        return terminal::SequenceState{Inside::string, skipped};
+    };
     const CallCase calls[] = {
         {"esc alone waits", "\x1b", false, Kind::need_more, 0},
         {"esc alone settled", "\x1b", true, Kind::key, 1},
@@ -337,10 +482,35 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         {"settling a complete key changes nothing", "\x1b[A", true, Kind::key, 3},
         {"report", "\x1b[24;80Rz", false, Kind::swallowed, 8},
         {"broken sequence up to the breaking byte", "\x1b[12\r", false, Kind::swallowed, 4},
-        {"31 bytes of garbage wait", "\x1b[" + std::string(29, '1'), false, Kind::need_more, 0},
-        {"32 bytes of garbage are enough", "\x1b[" + std::string(30, '1'), false, Kind::swallowed,
-         32},
-        {"longer garbage", "\x1b[" + std::string(60, ';'), false, Kind::swallowed, 32},
+        {"31 bytes of a sequence wait", "\x1b[" + std::string(29, '1'), false, Kind::need_more,
+         0},
+        {"32 bytes are no key, and the rest follows", "\x1b[" + std::string(30, '1'), false,
+         Kind::swallowed, 32, {}, csi},
+        {"longer", "\x1b[" + std::string(60, ';'), false, Kind::swallowed, 62, {}, csi},
+        {"the rest of a long sequence", "1;2;3", false, Kind::swallowed, 5, csi, csi},
+        {"its end", "12mz", false, Kind::swallowed, 3, csi},
+        {"broken", "12\r", false, Kind::swallowed, 2, csi},
+        {"broken at once: the byte decodes afresh", "\x1b[A", false, Kind::key, 3, csi},
+        {"its wait", "", false, Kind::need_more, 0, csi, csi},
+        {"its wait runs out", "", true, Kind::need_more, 0, csi},
+        {"old mouse report", "\x1b[M !!!", false, Kind::swallowed, 6},
+        {"old mouse report waits", "\x1b[M !", false, Kind::need_more, 0},
+        {"old mouse report settled", "\x1b[M !", true, Kind::swallowed, 5},
+        {"string opened", "\x1b]", false, Kind::swallowed, 2, {}, string(2)},
+        {"string body taken as it comes", "\x1b]0;tit", false, Kind::swallowed, 7, {},
+         string(7)},
+        {"string body up to an esc at the end", "\x1b]0;t\x1b", false, Kind::swallowed, 5, {},
+         string(5)},
+        {"esc in a string waits for its next byte", "\x1b", false, Kind::need_more, 0,
+         string(5), string(5)},
+        {"st ends a string", "\x1b\\z", false, Kind::swallowed, 2, string(5)},
+        {"bel ends a string", "le\x07z", false, Kind::swallowed, 3, string(5)},
+        {"another sequence ends a string", "\x1b[A", false, Kind::key, 3, string(5)},
+        {"string settled", "le", true, Kind::swallowed, 2, string(5)},
+        {"string settled before its st", "\x1b", true, Kind::swallowed, 1, string(5)},
+        {"string given up at its bound", "abcdef", false, Kind::swallowed, 4, string(1020)},
+        {"string at its bound: st still ends it", "\x1b\\", false, Kind::swallowed, 2,
+         string(1023)},
         {"utf-8 lead waits", "\xc5", false, Kind::need_more, 0},
         {"utf-8 lead settled", "\xc5", true, Kind::swallowed, 1},
         {"utf-8 letter", "\xc5\xbe", false, Kind::key, 2},
@@ -356,9 +526,11 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         SCOPED_TRACE(c.name);
         const KeyDecoding decoding =
             decode_key(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(),
-                       erase_del, c.settle);
+                       c.before, erase_del, c.settle);
         EXPECT_EQ(decoding.kind, c.kind);
         EXPECT_EQ(decoding.consumed, c.consumed);
+        EXPECT_EQ(int(decoding.after.inside), int(c.after.inside));
+        EXPECT_EQ(decoding.after.skipped, c.after.skipped);
     }
 }
 
@@ -368,7 +540,7 @@ TEST(DecodeKey, EveryCharacterOfTheCodePageTypedAsUtf8GivesItsByte) {
         std::uint8_t utf8[4] = {};
         const std::size_t size =
             encode_utf8(code_page_852_glyph(static_cast<std::uint8_t>(byte)), utf8);
-        const KeyDecoding decoding = decode_key(utf8, size, erase_del, false);
+        const KeyDecoding decoding = decode_key(utf8, size, {}, erase_del, false);
         EXPECT_EQ(decoding.kind, Kind::key) << "byte 0x" << std::hex << byte;
         EXPECT_EQ(decoding.code, byte);
         EXPECT_EQ(decoding.consumed, size);
