@@ -28,14 +28,28 @@ bool listed(const char32_t (&list)[count], char32_t glyph) {
     return std::find(list, list + count, glyph) != list + count;
 }
 
-// A byte that a terminal in a single-byte set prints: 0x80-0x9F are C1 controls in the ISO
-// sets and are never sent, whatever the set calls them.
-bool printable_byte(std::uint8_t byte) {
-    return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0;
+// The bytes a terminal in the set prints: printable ASCII, and from 0x80 on each byte the set
+// gives a character that is no control. A byte is a C1 control only where the set maps it to
+// U+0080-U+009F, as the ISO sets do with 0x80-0x9F; others (CP1250, KOI8-R) have letters and
+// lines there.
+struct PrintableBytes {
+    bool printable[256];
+};
+
+PrintableBytes printable_bytes(const char* charset) {
+    PrintableBytes bytes{};
+    for (unsigned byte = 0x20; byte < 0x7F; ++byte)
+        bytes.printable[byte] = true;
+    TypedTable typed{};
+    if (!fill_typed_table(charset, typed)) return bytes;
+    for (unsigned index = 0; index < 128; ++index)
+        bytes.printable[0x80 + index] = typed.lengths[index] > 0;
+    return bytes;
 }
 
 // One glyph through iconv; the result counts only as a single printable byte.
-bool convert_glyph(iconv_t converter, char32_t glyph, std::uint8_t& byte) {
+bool convert_glyph(iconv_t converter, char32_t glyph, const PrintableBytes& printable,
+                   std::uint8_t& byte) {
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     std::uint8_t utf8[4];
     const std::size_t length = encode_utf8(glyph, utf8);
@@ -49,7 +63,7 @@ bool convert_glyph(iconv_t converter, char32_t glyph, std::uint8_t& byte) {
         return false;
     if (out - converted != 1) return false;
     byte = static_cast<std::uint8_t>(converted[0]);
-    return printable_byte(byte) && !(byte == '?' && glyph != U'?');
+    return printable.printable[byte] && !(byte == '?' && glyph != U'?');
 }
 
 struct Converter {
@@ -64,13 +78,14 @@ struct Converter {
 
 // The set's own character first; then a shape for lines and blocks, or iconv's
 // transliteration for the rest (a letter without its accent).
-std::uint8_t glyph_byte(char32_t glyph, const Converter& exact, const Converter& approximate) {
+std::uint8_t glyph_byte(char32_t glyph, const Converter& exact, const Converter& approximate,
+                        const PrintableBytes& printable) {
     std::uint8_t byte = ascii_shape(glyph);
     if (glyph >= 0x20 && glyph < 0x7F) return byte;
-    if (convert_glyph(exact.handle, glyph, byte)) return byte;
+    if (convert_glyph(exact.handle, glyph, printable, byte)) return byte;
     const std::uint8_t shape = ascii_shape(glyph);
     if (shape != '?') return shape;
-    if (convert_glyph(approximate.handle, glyph, byte)) return byte;
+    if (convert_glyph(approximate.handle, glyph, printable, byte)) return byte;
     return shape;
 }
 
@@ -95,9 +110,10 @@ void fill_charset_glyphs(const char* charset, bool single_byte, GlyphTable& glyp
     std::snprintf(transliterating, sizeof transliterating, "%s//TRANSLIT", target);
     const Converter exact(target, "UTF-8");
     const Converter approximate(transliterating, "UTF-8");
+    const PrintableBytes printable = printable_bytes(target);
     for (unsigned index = 0; index < 256; ++index) {
         const char32_t glyph = code_page_852_glyph(static_cast<std::uint8_t>(index));
-        glyphs.bytes[index][0] = glyph_byte(glyph, exact, approximate);
+        glyphs.bytes[index][0] = glyph_byte(glyph, exact, approximate, printable);
         glyphs.lengths[index] = 1;
     }
 }

@@ -20,8 +20,9 @@ bool is_utf8_name(const char* charset);
 std::uint8_t ascii_shape(char32_t glyph);
 
 // The glyphs for a terminal in the named set (an iconv name). Every glyph is one byte that
-// the terminal prints: never a C0 or C1 control. Where iconv does not know the set, every
-// glyph is an ASCII shape.
+// the terminal prints: never a C0 control, nor a C1 control, which a byte is only where the
+// set maps it to U+0080-U+009F. Where iconv does not know the set, every glyph is an ASCII
+// shape.
 void fill_charset_glyphs(const char* charset, bool single_byte, GlyphTable& glyphs);
 
 // Bytes 128-255 of a single-byte set as UTF-8; a byte the set leaves undefined, or defines as

@@ -66,8 +66,8 @@ inline Typing type_into_buffer(const std::vector<Arrival>& arrivals, std::uint8_
             const std::string& bytes = arrivals[next].bytes;
             const std::size_t count =
                 std::min({read_size, terminal::key_buffer_room(buffer), bytes.size() - taken});
-            terminal::add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()) + taken,
-                                      count, now);
+            terminal::add_typed_bytes(
+                buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()) + taken, count, now);
             taken += count;
             if (taken == bytes.size()) {
                 ++next;

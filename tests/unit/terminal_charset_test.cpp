@@ -1,6 +1,7 @@
 #include "terminal/charset.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "terminal/code_page.h"
 
@@ -32,7 +33,27 @@ TEST(CharsetGlyphs, Latin2KeepsLettersAndDrawsLinesInAscii) {
     }
 }
 
-// Whatever the set, a glyph is one byte the terminal prints: never a C0 or C1 control.
+// The character a byte of a single-byte set stands for, as iconv reads it; 0xFFFFFFFF where
+// the set leaves it undefined.
+char32_t character_of(const char* charset, std::uint8_t byte) {
+    const iconv_t converter = iconv_open("UTF-32LE", charset);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return 0xFFFFFFFF;
+    char in_byte = static_cast<char>(byte);
+    unsigned char out_bytes[8] = {};
+    char* in = &in_byte;
+    char* out = reinterpret_cast<char*>(out_bytes);
+    std::size_t in_left = 1;
+    std::size_t out_left = sizeof out_bytes;
+    const bool converted =
+        iconv(converter, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!converted || out_left != sizeof out_bytes - 4) return 0xFFFFFFFF;
+    return out_bytes[0] | (out_bytes[1] << 8) | (out_bytes[2] << 16) |
+           (static_cast<char32_t>(out_bytes[3]) << 24);
+}
+
+// Whatever the set, a glyph is one byte the terminal prints: a character of that set that
+// is no C0 or C1 control.
 TEST(CharsetGlyphs, EveryGlyphIsOnePrintableByte) {
     for (const char* charset :
          {"ISO-8859-2", "CP1250", "KOI8-R", "ISO-8859-1", "ASCII", "no-such-charset"}) {
@@ -41,9 +62,48 @@ TEST(CharsetGlyphs, EveryGlyphIsOnePrintableByte) {
         for (unsigned byte = 0; byte < 256; ++byte) {
             ASSERT_EQ(glyphs.lengths[byte], 1) << charset << " " << byte;
             const std::uint8_t shown = glyphs.bytes[byte][0];
-            EXPECT_TRUE((shown >= 0x20 && shown < 0x7F) || shown >= 0xA0)
-                << charset << ": code page byte " << byte << " as " << int{shown};
+            if (shown >= 0x20 && shown < 0x7F) continue;
+            const char32_t character = character_of(charset, shown);
+            EXPECT_TRUE(character >= 0xA0 && character != 0xFFFFFFFF)
+                << charset << ": code page byte " << byte << " as " << int{shown}
+                << ", which the set reads as U+" << std::hex << unsigned{character};
         }
+    }
+}
+
+struct SetGlyphCase {
+    const char* charset;
+    std::uint8_t code_page_byte;
+    std::uint8_t expected;
+};
+
+// Where a set has letters or lines in 0x80-0x9F, they are shown as the set's own bytes:
+// the Slovak letters of CP1250 and the box drawing of KOI8-R. Where it lacks lines, an ASCII
+// shape.
+TEST(CharsetGlyphs, SetsWithCharactersInTheC1RangeShowThem) {
+    const SetGlyphCase cases[] = {
+        {"CP1250", 0xE7, 0x9A},  // š
+        {"CP1250", 0xA7, 0x9E},  // ž
+        {"CP1250", 0x9C, 0x9D},  // ť
+        {"CP1250", 0xE6, 0x8A},  // Š
+        {"CP1250", 0xA6, 0x8E},  // Ž
+        {"CP1250", 0x9B, 0x8D},  // Ť
+        {"CP1250", 0xEC, 0xFD},  // ý
+        {"CP1250", 0xDA, '+'},   // ┌, which the set lacks
+        {"KOI8-R", 0xC4, 0x80},  // ─
+        {"KOI8-R", 0xB3, 0x81},  // │
+        {"KOI8-R", 0xDA, 0x82},  // ┌
+        {"KOI8-R", 0xC2, 0x88},  // ┬
+        {"KOI8-R", 0xBF, 0x83},  // ┐
+        {"KOI8-R", 0xCD, 0xA0},  // ═
+        {"KOI8-R", 0xB1, 0x91},  // ▒
+        {"ISO-8859-2", 0xE7, 0xB9}, {"ISO-8859-2", 0xC4, '-'},
+    };
+    for (const SetGlyphCase& c : cases) {
+        GlyphTable glyphs{};
+        terminal::fill_charset_glyphs(c.charset, true, glyphs);
+        EXPECT_EQ(int{glyphs.bytes[c.code_page_byte][0]}, int{c.expected})
+            << c.charset << ": code page byte " << int{c.code_page_byte};
     }
 }
 
@@ -69,13 +129,13 @@ TEST(CharsetTyped, Latin2LettersArriveAsUtf8AndControlsVanish) {
     EXPECT_FALSE(terminal::fill_typed_table("no-such-charset", table));
 }
 
-// A typed letter and the glyph of the code page byte it stands for round-trip through the set.
-TEST(CharsetTyped, RoundTripsTheSlovakLettersOfTheTexts) {
+// The glyph of each Slovak letter, typed back in the set, gives the letter.
+void round_trip_letters(const char* charset) {
     GlyphTable glyphs{};
-    terminal::fill_charset_glyphs("ISO-8859-2", true, glyphs);
+    terminal::fill_charset_glyphs(charset, true, glyphs);
     terminal::TypedTable table{};
-    ASSERT_TRUE(terminal::fill_typed_table("ISO-8859-2", table));
-    for (std::uint8_t code_page_byte : {0xA7, 0xE7, 0x9C, 0xA0, 0xEC}) {
+    ASSERT_TRUE(terminal::fill_typed_table(charset, table));
+    for (std::uint8_t code_page_byte : {0xA7, 0xE7, 0x9C, 0xA0, 0xEC, 0xE6, 0xA6, 0x9B}) {
         const std::uint8_t shown = glyphs.bytes[code_page_byte][0];
         std::uint8_t typed[3];
         const std::size_t typed_length = terminal::typed_as_utf8(table, &shown, 1, typed);
@@ -85,6 +145,28 @@ TEST(CharsetTyped, RoundTripsTheSlovakLettersOfTheTexts) {
         for (std::size_t index = 0; index < typed_length; ++index)
             EXPECT_EQ(typed[index], glyph[index]) << int{code_page_byte};
     }
+}
+
+// A typed letter and the glyph of the code page byte it stands for round-trip through the
+// set, also where the set keeps its letters in 0x80-0x9F.
+TEST(CharsetTyped, RoundTripsTheSlovakLettersOfTheTexts) {
+    for (const char* charset : {"ISO-8859-2", "CP1250"}) {
+        SCOPED_TRACE(charset);
+        round_trip_letters(charset);
+    }
+}
+
+TEST(CharsetTyped, Cp1250LettersInTheC1RangeArriveAndItsGapsVanish) {
+    terminal::TypedTable table{};
+    ASSERT_TRUE(terminal::fill_typed_table("CP1250", table));
+    // š ž ť Š, then 0x81 and 0x98, which the set leaves undefined.
+    const std::uint8_t typed[] = {0x9A, 0x9E, 0x9D, 0x8A, 0x81, 0x98, 'z'};
+    std::uint8_t out[sizeof typed * 3];
+    const std::size_t length = terminal::typed_as_utf8(table, typed, sizeof typed, out);
+    const std::uint8_t expected[] = {0xC5, 0xA1, 0xC5, 0xBE, 0xC5, 0xA5, 0xC5, 0xA0, 'z'};
+    ASSERT_EQ(length, sizeof expected);
+    for (std::size_t index = 0; index < length; ++index)
+        EXPECT_EQ(out[index], expected[index]) << index;
 }
 
 TEST(CharsetNames, Utf8IsRecognisedInItsSpellings) {

@@ -208,7 +208,8 @@ std::vector<Case> cases() {
         {"device attributes of 37 bytes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cz", chars("z")},
         {"a colour of 300 bytes", "\x1b[" + repeated("38;5;12;", 37) + "4mz", chars("z")},
         {"long sequence broken by enter", "\x1b[" + std::string(40, '1') + "\r", {ch(13)}},
-        {"long sequence broken by a key", "\x1b[" + std::string(40, ';') + "\x1b[Bz",
+        {"long sequence broken by a key",
+         "\x1b[" + std::string(40, ';') + "\x1b[Bz",
          {scan(80), ch('z')}},
         {"long ss3", "\x1bO" + std::string(40, '2') + "Pz", chars("z")},
         {"long sequence cut", "\x1b[" + std::string(50, '1'), {}, false},
@@ -242,8 +243,7 @@ std::vector<Case> cases() {
         // A string is skipped up to 1024 bytes from its ESC; past that it is given up, and
         // what follows decodes afresh.
         {"string ending at the bound", "\x1b]" + std::string(1021, 'a') + "\x07z", chars("z")},
-        {"string past the bound", "\x1b]" + std::string(1022, 'a') + "\x07z",
-         {ch(7), ch('z')}},
+        {"string past the bound", "\x1b]" + std::string(1022, 'a') + "\x07z", {ch(7), ch('z')}},
         {"st across the bound", "\x1b]" + std::string(1021, 'a') + "\x1b\\z", chars("z")},
         {"string long past the bound", "\x1b]" + std::string(1030, 'a') + "\x07",
          chars("aaaaaaaa\x07")},
@@ -330,7 +330,8 @@ TEST(DecodeKey, EachCaseSplitAtEveryByteGivesTheSameKeys) {
 // A slow link: every byte apart, but each within the settle time of the one before, so a
 // sequence of any length is still one, however long it takes in all.
 TEST(DecodeKey, EachCaseArrivingSlowlyGivesTheSameKeys) {
-    for (const Milliseconds gap : {Milliseconds{10}, Milliseconds{20}, Milliseconds{40}, terminal::settle_ms}) {
+    for (const Milliseconds gap :
+         {Milliseconds{10}, Milliseconds{20}, Milliseconds{40}, terminal::settle_ms}) {
         SCOPED_TRACE("a byte every " + std::to_string(gap) + " ms");
         for (const Case& c : cases()) {
             SCOPED_TRACE(c.name);
@@ -482,10 +483,14 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         {"settling a complete key changes nothing", "\x1b[A", true, Kind::key, 3},
         {"report", "\x1b[24;80Rz", false, Kind::swallowed, 8},
         {"broken sequence up to the breaking byte", "\x1b[12\r", false, Kind::swallowed, 4},
-        {"31 bytes of a sequence wait", "\x1b[" + std::string(29, '1'), false, Kind::need_more,
-         0},
-        {"32 bytes are no key, and the rest follows", "\x1b[" + std::string(30, '1'), false,
-         Kind::swallowed, 32, {}, csi},
+        {"31 bytes of a sequence wait", "\x1b[" + std::string(29, '1'), false, Kind::need_more, 0},
+        {"32 bytes are no key, and the rest follows",
+         "\x1b[" + std::string(30, '1'),
+         false,
+         Kind::swallowed,
+         32,
+         {},
+         csi},
         {"longer", "\x1b[" + std::string(60, ';'), false, Kind::swallowed, 62, {}, csi},
         {"the rest of a long sequence", "1;2;3", false, Kind::swallowed, 5, csi, csi},
         {"its end", "12mz", false, Kind::swallowed, 3, csi},
@@ -497,12 +502,16 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         {"old mouse report waits", "\x1b[M !", false, Kind::need_more, 0},
         {"old mouse report settled", "\x1b[M !", true, Kind::swallowed, 5},
         {"string opened", "\x1b]", false, Kind::swallowed, 2, {}, string(2)},
-        {"string body taken as it comes", "\x1b]0;tit", false, Kind::swallowed, 7, {},
-         string(7)},
-        {"string body up to an esc at the end", "\x1b]0;t\x1b", false, Kind::swallowed, 5, {},
+        {"string body taken as it comes", "\x1b]0;tit", false, Kind::swallowed, 7, {}, string(7)},
+        {"string body up to an esc at the end",
+         "\x1b]0;t\x1b",
+         false,
+         Kind::swallowed,
+         5,
+         {},
          string(5)},
-        {"esc in a string waits for its next byte", "\x1b", false, Kind::need_more, 0,
-         string(5), string(5)},
+        {"esc in a string waits for its next byte", "\x1b", false, Kind::need_more, 0, string(5),
+         string(5)},
         {"st ends a string", "\x1b\\z", false, Kind::swallowed, 2, string(5)},
         {"bel ends a string", "le\x07z", false, Kind::swallowed, 3, string(5)},
         {"another sequence ends a string", "\x1b[A", false, Kind::key, 3, string(5)},
