@@ -1,6 +1,7 @@
 #include "support/pty_harness.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -214,7 +215,33 @@ struct TerminalCallbacks {
     }
 };
 
+// Every byte of a single-byte set as UTF-8, through iconv.
+std::vector<std::string> single_byte_charset(const std::string& charset) {
+    const iconv_t converter = iconv_open("UTF-8", charset.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv does not know " + charset);
+    std::vector<std::string> bytes(256);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        char in_byte = static_cast<char>(byte);
+        char out_bytes[8];
+        char* in = &in_byte;
+        char* out = out_bytes;
+        std::size_t in_left = 1;
+        std::size_t out_left = sizeof out_bytes;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
+            bytes[byte] = "\xEF\xBF\xBD";  // U+FFFD
+        } else {
+            bytes[byte].assign(out_bytes, out);
+        }
+    }
+    iconv_close(converter);
+    return bytes;
+}
+
 PtySession::PtySession(LaunchOptions options) : terminal_(std::make_unique<Terminal>()) {
+    if (!options.terminal_charset.empty())
+        charset_bytes_ = single_byte_charset(options.terminal_charset);
     columns_ = options.columns;
     rows_ = options.rows;
     terminal_->vt = vterm_new(rows_, columns_);
@@ -303,9 +330,16 @@ void PtySession::read_master() {
     for (;;) {
         const ssize_t n = read(master_fd_, buffer, sizeof buffer);
         if (n > 0) {
-            chunks_.push_back({Clock::now(), raw_output_.size(), static_cast<std::size_t>(n)});
-            raw_output_.append(buffer, static_cast<std::size_t>(n));
-            feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+            std::string_view bytes(buffer, static_cast<std::size_t>(n));
+            std::string read_in_charset;
+            if (!charset_bytes_.empty()) {
+                for (const char byte : bytes)
+                    read_in_charset += charset_bytes_[static_cast<unsigned char>(byte)];
+                bytes = read_in_charset;
+            }
+            chunks_.push_back({Clock::now(), raw_output_.size(), bytes.size()});
+            raw_output_.append(bytes);
+            feed(bytes);
             return;
         }
         if (n < 0 && errno == EINTR) continue;

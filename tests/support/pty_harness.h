@@ -71,7 +71,15 @@ struct LaunchOptions {
     std::function<void(termios&)> configure_terminal;
     std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8",
                                          "PATH=/usr/local/bin:/usr/bin:/bin"};
+    // The terminal's character set (an iconv name of a single-byte set); empty for UTF-8.
+    // What the program sends is read in it, as a terminal set to it would read it, and the
+    // test sends bytes of it.
+    std::string terminal_charset;
 };
+
+// Where the project's own locales for the end-to-end tests are (for LOCPATH): sk_SK.CP1250
+// and ru_RU.KOI8-R, built by scripts/make-test-locales.sh.
+inline constexpr const char* test_locales = OUTFLOW_TEST_LOCALES;
 
 class PtySession {
   public:
@@ -135,6 +143,8 @@ class PtySession {
     // ---- The record of what the program sent ----------------------------------------------
     pid_t pid() const { return program_pid_; }
     Clock::time_point started_at() const { return started_at_; }
+    // As UTF-8: on a terminal in another set, every byte as that set reads it (a byte the
+    // set leaves undefined as U+FFFD, one it reads as a control as that control).
     const std::string& raw_output() const { return raw_output_; }
     const std::vector<OutputChunk>& chunks() const { return chunks_; }
     // The time the last chunk arrived, i.e. when the screen last changed.
@@ -153,6 +163,9 @@ class PtySession {
     void feed(std::string_view bytes);
     void write_master(std::string_view bytes);
     void reap_session_leader();
+
+    // The terminal's set, byte by byte as UTF-8; empty on a UTF-8 terminal.
+    std::vector<std::string> charset_bytes_;
 
     int master_fd_ = -1;
     int events_fd_ = -1;
