@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "support/table_case.h"
 #include "terminal/code_page.h"
 #include "terminal/renderer.h"
 
@@ -259,6 +260,10 @@ struct PenCase {
                            // cursor back onto it
 };
 
+void PrintTo(const PenCase& c, std::ostream* out) {
+    table_case::print(out, table_case::hex(c.attribute), c.expected);
+}
+
 class PenChange : public TerminalOutput, public ::testing::WithParamInterface<PenCase> {};
 
 // From grey on black, only the part that changes is sent, through the PC palette.
@@ -313,6 +318,11 @@ struct MotionCase {
     std::uint16_t to_column, to_row;
     const char* expected_motion;
 };
+
+void PrintTo(const MotionCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.from_column, c.from_row, c.to_column, c.to_row,
+                      c.expected_motion);
+}
 
 class CursorMotion : public TerminalOutput, public ::testing::WithParamInterface<MotionCase> {};
 
