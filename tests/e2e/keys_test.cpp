@@ -1,7 +1,10 @@
 // Keys at their edges, typed at the height prompt: the escape sequences of keys without a
-// character, whole and split at every byte; Esc alone; Slovak letters in UTF-8, whole and
+// character, and the replies, mouse reports and strings a terminal sends, whole, split at
+// every byte and byte by byte on a slow link; Esc alone; Slovak letters in UTF-8, whole and
 // split; input that is not UTF-8 or not in the code page; the tty's erase character.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "e2e/e2e_steps.h"
@@ -56,20 +59,21 @@ bool entry_is_empty(const PtySession& session) {
            session.cursor() == ScreenPosition{height_entry_column, 5};
 }
 
-// The program decides an unfinished sequence or character after about 50 ms; a trial whose
-// parts came further apart than this did not test what it meant to, and is repeated.
+// The program decides an unfinished sequence or character about 100 ms after its last
+// byte; a trial whose parts came further apart than this allows did not test what it meant
+// to, and is repeated.
 constexpr auto longest_fair_gap = 25ms;
 constexpr int attempts = 3;
 
-// Sends the parts, then the marker; the marker must be the line's only character. Empties
-// the line again.
+// Sends the parts `gap` apart, then the marker; the marker must be the line's only
+// character. Empties the line again.
 testing::AssertionResult ignored_whole_once(PtySession& session,
                                             const std::vector<std::string>& parts,
-                                            Clock::duration& longest_gap) {
+                                            Clock::duration gap, Clock::duration& longest_gap) {
     std::string described;
     for (const std::string& part : parts)
         described += "[" + hex(part) + "] ";
-    longest_gap = session.send_parts(parts, key_part_gap);
+    longest_gap = session.send_parts(parts, gap);
     session.send(marker);
     testing::AssertionResult result = testing::AssertionSuccess();
     if (!session.wait_for([&] { return entry_has_something(session); }, 2s)) {
@@ -88,13 +92,32 @@ testing::AssertionResult ignored_whole_once(PtySession& session,
     return result;
 }
 
-testing::AssertionResult ignored_whole(PtySession& session, const std::vector<std::string>& parts) {
+testing::AssertionResult ignored_whole(PtySession& session, const std::vector<std::string>& parts,
+                                       Clock::duration gap = key_part_gap) {
+    const Clock::duration fair_gap = std::max<Clock::duration>(longest_fair_gap, gap + 25ms);
     for (int attempt = 1;; ++attempt) {
         Clock::duration longest_gap{};
-        testing::AssertionResult result = ignored_whole_once(session, parts, longest_gap);
-        if (result || longest_gap <= longest_fair_gap || attempt == attempts) return result;
+        testing::AssertionResult result = ignored_whole_once(session, parts, gap, longest_gap);
+        if (result || longest_gap <= fair_gap || attempt == attempts) return result;
     }
 }
+
+// What a terminal sends unasked, besides keys: mouse reports in the old form (three bytes of
+// any value after ESC [ M) and in the SGR form, a device-attribute reply longer than any key,
+// and strings ended by BEL or by ST (ESC \).
+const std::vector<std::string> unasked_sequences = {
+    "\x1b[M !!",
+    "\x1b[M#\x1b[",
+    "\x1b[<0;12;5M",
+    "\x1b[<64;200;50m",
+    "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+    "\x1b]0;a title\x07",
+    "\x1b]11;rgb:0000/0000/0000\x1b\\",
+    "\x1bP1$r0;1m\x1b\\",
+    "\x1b_Ga=q\x1b\\",
+    "\x1b^pm\x1b\\",
+    "\x1bXsos\x07",
+};
 
 struct KeyGroup {
     const char* name;
@@ -121,6 +144,7 @@ TEST(Keys, KeysWithoutACharacterAreIgnoredWholeHoweverSplit) {
         {"terminal replies",
          {"\x1b[12;40R", "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[200~", "\x1b[201~", "\x1b[I",
           "\x1b[O"}},
+        {"mouse reports, long replies and strings", unasked_sequences},
     };
     run_concurrently(groups, [](const KeyGroup& group) {
         SCOPED_TRACE(group.name);
@@ -130,6 +154,29 @@ TEST(Keys, KeysWithoutACharacterAreIgnoredWholeHoweverSplit) {
             for (const std::vector<std::string>& parts : deliveries(sequence)) {
                 ASSERT_TRUE(ignored_whole(session, parts));
             }
+        }
+        session.send(ctrl_c);
+        expect_end(session, 255);
+    });
+}
+
+// A slow link: every byte a write of its own, 10 to 40 ms apart, each well within the wait
+// that counts from the byte before; a key and the unasked sequences alike are taken whole.
+TEST(Keys, SequencesArrivingSlowlyAreStillTakenWhole) {
+    std::vector<std::string> sequences = unasked_sequences;
+    sequences.push_back("\x1b[1;5C");
+    const std::vector<Clock::duration> gaps = {10ms, 20ms, 40ms};
+    run_concurrently(gaps, [&sequences](Clock::duration gap) {
+        SCOPED_TRACE(
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()) +
+            " ms a byte");
+        PtySession session;
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        for (const std::string& sequence : sequences) {
+            std::vector<std::string> bytes;
+            for (const char byte : sequence)
+                bytes.emplace_back(1, byte);
+            ASSERT_TRUE(ignored_whole(session, bytes, gap));
         }
         session.send(ctrl_c);
         expect_end(session, 255);
