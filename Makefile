@@ -49,7 +49,9 @@ bench:
 	@cmake --build --preset bench -j $(JOBS)
 	@./build-bench/bench/outflow_bench
 
-FUZZ_SECONDS ?= 60
+# Ten minutes of every target side by side: at least 10^7 executions of each on a machine of
+# a dozen cores or more.
+FUZZ_SECONDS ?= 600
 fuzz:
 	@$(INSTALL) build fuzz
 	@cmake --preset fuzz $(WERROR) >/dev/null

@@ -18,8 +18,12 @@ for target in "${targets[@]}"; do
     # New inputs go into the build's corpus; the committed seeds are read only.
     seeds="$(dirname "$0")/../tests/fuzz/seeds/$name"
     [ -d "$seeds" ] || seeds=
+    # A target that reads only the start of its input says so in a line of its own,
+    # "// fuzz flags: ...", so that libFuzzer does not spend its time on longer inputs.
+    flags=$(sed -n 's|^// fuzz flags: ||p' "$(dirname "$0")/../tests/fuzz/$name.cpp")
+    # shellcheck disable=SC2086
     "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/$name-" \
-        "$corpus" $seeds >"$build/$name.log" 2>&1 &
+        $flags "$corpus" $seeds >"$build/$name.log" 2>&1 &
     pids+=($!)
 done
 status=0
@@ -27,7 +31,8 @@ for i in "${!targets[@]}"; do
     name=$(basename "${targets[$i]}")
     if wait "${pids[$i]}"; then
         runs=$(grep -m1 'stat::number_of_executed_units' "$build/$name.log" | awk '{print $2}')
-        echo "$name: ${runs:-?} executions, no findings"
+        rate=$(grep -m1 'stat::average_exec_per_sec' "$build/$name.log" | awk '{print $2}')
+        echo "$name: ${runs:-?} executions, ${rate:-?} a second, no findings"
     else
         echo "$name: FAILED (log: $build/$name.log)"
         tail -n 30 "$build/$name.log"

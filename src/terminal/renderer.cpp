@@ -432,7 +432,13 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.cursor_row = 0;
     view.pen_known = false;
     view.pen = 0;
-    std::fill(std::begin(view.cells), std::end(view.cells), ViewCell{blank, 0, false});
+    // One cell, then copied onto the rest in blocks that double: a few copies instead of a
+    // loop over every cell, which instrumented builds run slowly.
+    constexpr std::size_t count = platform::max_columns * platform::max_rows;
+    view.cells[0] = ViewCell{blank, 0, false};
+    for (std::size_t filled = 1; filled < count; filled *= 2)
+        std::memcpy(view.cells + filled, view.cells,
+                    std::min(filled, count - filled) * sizeof(ViewCell));
 }
 
 void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count) {

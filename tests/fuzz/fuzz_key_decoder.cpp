@@ -33,40 +33,40 @@ struct Key {
 };
 
 // As the terminal platform does: decode while a key can be decided, read the next piece on
-// need_more, settle once everything has arrived.
+// need_more, settle once everything has arrived. The bytes not yet decoded are those of the
+// input from `start` to `fed`.
 std::vector<Key> decode_in_pieces(const std::uint8_t* bytes, std::size_t size,
                                   std::uint8_t erase_character, std::size_t piece) {
     std::vector<Key> keys;
-    std::vector<std::uint8_t> pending;
     SequenceState state{};
+    std::size_t start = 0;
     std::size_t fed = 0;
     for (;;) {
         const bool all_fed = fed == size;
-        if (!pending.empty() || state.inside != SequenceState::Inside::nothing) {
+        const std::size_t pending = fed - start;
+        if (pending > 0 || state.inside != SequenceState::Inside::nothing) {
             const KeyDecoding decoding =
-                decode_key(pending.data(), pending.size(), state, erase_character, all_fed);
+                decode_key(bytes + start, pending, state, erase_character, all_fed);
             state = decoding.after;
             if (decoding.kind != KeyDecoding::Kind::need_more) {
-                require(decoding.consumed >= 1 && decoding.consumed <= pending.size());
+                require(decoding.consumed >= 1 && decoding.consumed <= pending);
                 if (decoding.kind == KeyDecoding::Kind::key) {
                     require(decoding.code != 0 || decoding.scan_code != 0);
                     keys.push_back({decoding.code, decoding.scan_code});
                 }
-                pending.erase(pending.begin(), pending.begin() + decoding.consumed);
+                start += decoding.consumed;
                 continue;
             }
             require(decoding.consumed == 0);
             // Only a prefix that may still be a key waits with bytes held.
-            require(pending.size() < longest_key_sequence);
+            require(pending < longest_key_sequence);
             if (all_fed) {
-                require(pending.empty() && state.inside == SequenceState::Inside::nothing);
+                require(pending == 0 && state.inside == SequenceState::Inside::nothing);
                 break;
             }
         }
         if (all_fed) break;
-        const std::size_t count = size - fed < piece ? size - fed : piece;
-        pending.insert(pending.end(), bytes + fed, bytes + fed + count);
-        fed += count;
+        fed += size - fed < piece ? size - fed : piece;
     }
     return keys;
 }

@@ -1,5 +1,6 @@
 #include "support/memory_platform.h"
 
+#include <cstring>
 #include <deque>
 
 #include "platform/platform.h"
@@ -88,13 +89,10 @@ bool terminal_shows_grid() {
     const platform::Screen& grid = *s.presented;
     if (grid.cursor_column != s.shown_column || grid.cursor_row != s.shown_row) return false;
     if (s.shown_cells.size() != std::size_t{grid.columns} * grid.rows) return false;
-    for (std::size_t index = 0; index < s.shown_cells.size(); ++index) {
-        if (grid.cells[index].byte != s.shown_cells[index].byte ||
-            grid.cells[index].attribute != s.shown_cells[index].attribute) {
-            return false;
-        }
-    }
-    return true;
+    // A cell is its two bytes and nothing else, so the grids compare in one go.
+    static_assert(sizeof(platform::Cell) == 2);
+    return std::memcmp(grid.cells, s.shown_cells.data(),
+                       s.shown_cells.size() * sizeof(platform::Cell)) == 0;
 }
 
 }  // namespace memory_platform
