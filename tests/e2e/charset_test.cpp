@@ -43,22 +43,23 @@ TEST_P(Charset, ShowsTheTextsAndEchoesWhatIsTyped) {
     expect_end(session, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, Charset,
-    testing::Values(
-        // Letters in both halves of the upper bytes, the title's ž at 0x9E; the set has no
-        // lines, which show as ASCII shapes.
-        CharsetCase{"sk_SK.CP1250", "CP1250", title, height_prompt, " +----------+----+   ",
-                    "\x9a\x9e\x9d\x8a\x8e\x8d\xe1\xe4\xf4", "šžťŠŽŤáäô"},
-        // Lines and signs at 0x80-0x9F; Slovak letters without their accents; a Cyrillic
-        // letter, which the code page lacks, is dropped.
-        CharsetCase{"ru_RU.KOI8-R", "KOI8-R", std::string(21, ' ') + "Pouzitie Bernoulliho rovnice:",
-                    "Zadajte vysku H=", tank_top, "\x9c\x9f\xf1\x80", "°÷─"}),
-    [](const testing::TestParamInfo<CharsetCase>& info) {
-        std::string name = info.param.charset;
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Locales, Charset,
+                         testing::Values(
+                             // Letters in both halves of the upper bytes, the title's ž at 0x9E;
+                             // the set has no lines, which show as ASCII shapes.
+                             CharsetCase{"sk_SK.CP1250", "CP1250", title, height_prompt,
+                                         " +----------+----+   ",
+                                         "\x9a\x9e\x9d\x8a\x8e\x8d\xe1\xe4\xf4", "šžťŠŽŤáäô"},
+                             // Lines and signs at 0x80-0x9F; Slovak letters without their accents;
+                             // a Cyrillic letter, which the code page lacks, is dropped.
+                             CharsetCase{"ru_RU.KOI8-R", "KOI8-R",
+                                         std::string(21, ' ') + "Pouzitie Bernoulliho rovnice:",
+                                         "Zadajte vysku H=", tank_top, "\x9c\x9f\xf1\x80", "°÷─"}),
+                         [](const testing::TestParamInfo<CharsetCase>& info) {
+                             std::string name = info.param.charset;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace e2e

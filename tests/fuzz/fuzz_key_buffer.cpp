@@ -48,7 +48,8 @@ void decode_stretch(const std::string& stretch, std::uint8_t erase_character,
         state = decoding.after;
         require(decoding.consumed <= stretch.size() - at);
         at += decoding.consumed;
-        if (decoding.kind == KeyDecoding::Kind::key) keys.push_back({decoding.code, decoding.scan_code});
+        if (decoding.kind == KeyDecoding::Kind::key)
+            keys.push_back({decoding.code, decoding.scan_code});
     }
 }
 

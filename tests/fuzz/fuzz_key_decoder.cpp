@@ -3,7 +3,9 @@
 // Input: the first byte is the terminal's erase character, the rest is what arrives. The
 // decoder must make progress on any input and decode the same whether the bytes come whole
 // or in pieces; the line editor must never hand over more than a line holds, and must
-// agree with a plain model of its key table.
+// agree with a plain model of its key table. Past the longest string the decoder skips, a
+// longer input only repeats what a shorter one does:
+// fuzz flags: -max_len=1200
 
 #include <algorithm>
 #include <cstddef>
@@ -204,8 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = size - 1;
 
     const std::vector<Key> keys = decode_in_pieces(bytes, count, erase_character, count);
+    // Reads of every other size, and pauses, are the key buffer's target's to try.
     require(decode_in_pieces(bytes, count, erase_character, 1) == keys);
-    require(decode_in_pieces(bytes, count, erase_character, 3) == keys);
 
     edit_lines(keys);
     return 0;

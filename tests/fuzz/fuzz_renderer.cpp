@@ -5,8 +5,8 @@
 // Input: two bytes for the grid's size, two for the terminal's (at most the grid's, as after
 // a shrinking resize), one for the output buffer's capacity; then changes, each an opcode
 // byte and its operands, with a present wherever the input asks and at the end. Only the
-// first 160 bytes count:
-// fuzz flags: -max_len=160
+// first 160 bytes count, and two workers share the work:
+// fuzz flags: -max_len=160 -fork=2
 
 #include <vterm.h>
 
@@ -103,15 +103,15 @@ struct Run {
         for (unsigned row = 0; row < rows; ++row) {
             for (unsigned column = 0; column < columns; ++column) {
                 VTermScreenCell shown{};
-                vterm_screen_get_cell(vt_screen,
-                                      VTermPos{static_cast<int>(row), static_cast<int>(column)},
-                                      &shown);
+                vterm_screen_get_cell(
+                    vt_screen, VTermPos{static_cast<int>(row), static_cast<int>(column)}, &shown);
                 require(shows_cell(shown, screen.cells[row * screen.columns + column]));
             }
         }
         VTermPos cursor{};
         vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-        require(cursor.col == static_cast<int>(std::min<unsigned>(screen.cursor_column, columns - 1)));
+        require(cursor.col ==
+                static_cast<int>(std::min<unsigned>(screen.cursor_column, columns - 1)));
         require(cursor.row == static_cast<int>(std::min<unsigned>(screen.cursor_row, rows - 1)));
     }
 
