@@ -79,7 +79,9 @@ constexpr Real6 real_from_parts(Real6Parts parts) {
 // The two operations of the demonstration. Overflow ends the program with run-time error 205
 // and a negative root with 207, reported at `location`, the place right after the call that
 // asked for the operation; a product too small for the range is zero.
-Real6 real_multiply(Real6 a, Real6 b, CodeLocation location);
+namespace real6_detail { std::uint64_t multiply_or_end(std::uint64_t a, std::uint64_t b, CodeLocation location);
+std::uint64_t add_words(std::uint64_t a, std::uint64_t b, bool& overflow); }
+inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) { return real_from_storage_word(real6_detail::multiply_or_end(real_storage_word(a), real_storage_word(b), location)); }
 Real6 real_sqrt(Real6 x, CodeLocation location);
 
 // The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
@@ -87,7 +89,7 @@ Real6 real_sqrt(Real6 x, CodeLocation location);
 // of steps) and gives zero; one below the range is zero without the flag.
 // A zero divisor sets the flag.
 Real6 real_divide(Real6 a, Real6 b, bool& overflow);
-Real6 real_add(Real6 a, Real6 b, bool& overflow);
+inline Real6 real_add(Real6 a, Real6 b, bool& overflow) { return real_from_storage_word(real6_detail::add_words(real_storage_word(a), real_storage_word(b), overflow)); }
 Real6 real_subtract(Real6 a, Real6 b, bool& overflow);
 Real6 multiply_by_ten(Real6 x, bool& overflow);
 // x * 10^k; a k outside -38..38 sets the flag and gives x unchanged.

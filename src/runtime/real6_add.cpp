@@ -23,7 +23,7 @@ Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
 
 }  // namespace
 
-Real6Word add_words(Real6Word a, Real6Word b, bool& overflow) {
+[[gnu::flatten]] Real6Word add_words(Real6Word a, Real6Word b, bool& overflow) {
     if (exponent_of(b) == 0) return a;
     if (exponent_of(a) == 0) return b;
     if (sign_of(a) == sign_of(b)) return add_mags(a, b, overflow);
@@ -35,11 +35,6 @@ Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow) {
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_add(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(add_words(word_of(a), word_of(b), overflow));
-}
 
 [[gnu::flatten]] Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;

@@ -21,10 +21,11 @@ Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
 
 }  // namespace real6_detail
 
-[[gnu::flatten]] Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
+namespace real6_detail {
+[[gnu::flatten]] Real6Word multiply_or_end(Real6Word a, Real6Word b, CodeLocation location) {
     bool overflow = false;
-    real6_detail::Real6Word z =
-        real6_detail::multiply_words(real6_detail::word_of(a), real6_detail::word_of(b), overflow);
+    Real6Word z = multiply_words(a, b, overflow);
     if (overflow) run_error(error_code::floating_point_overflow, location);
-    return real6_detail::real_of(z);
+    return z;
+}
 }
