@@ -9,7 +9,7 @@ Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow) {
         overflow = true;
         return zero;
     }
-    return round_pack(sign_of(a) != sign_of(b), divide_magnitudes(magnitude_of(a), magnitude_of(b)),
+    return round_pack(sign_of(a ^ b), divide_magnitudes(magnitude_of(a), magnitude_of(b)),
                       overflow);
 }
 

@@ -30,7 +30,7 @@ struct Cursor {
 // A whole number below 2^40, exactly.
 Real6Word whole_number(std::uint64_t n) {
     bool overflow = false;
-    return n == 0 ? zero : round_pack(false, normalised(192, n), overflow);  // n * 2^(192 - 192)
+    return n == 0 ? zero : round_pack(zero, normalised(192, n), overflow);  // n * 2^(192 - 192)
 }
 
 // The accumulator of the digits: each digit is taken in by two rounded steps, a * 10 and

@@ -23,8 +23,9 @@ inline constexpr Real6Word sign_bit = std::uint64_t{1} << 47;
 constexpr int exponent_of(Real6Word x) {
     return static_cast<int>(x & 0xFF);
 }
-constexpr bool sign_of(Real6Word x) {
-    return (x & sign_bit) != 0;
+// The sign as the word holds it: sign_bit for a negative real, 0 for a positive one.
+constexpr Real6Word sign_of(Real6Word x) {
+    return x & sign_bit;
 }
 constexpr std::uint64_t significand_of(Real6Word x) {
     return real_hidden_bit | (x >> 8 & real_fraction_mask);
@@ -32,11 +33,12 @@ constexpr std::uint64_t significand_of(Real6Word x) {
 constexpr Real6Word with_exponent(Real6Word x, int exponent) {
     return (x & ~Real6Word{0xFF}) | static_cast<std::uint8_t>(exponent);
 }
-// `sig` in [2^39, 2^40); its hidden bit is dropped.
-constexpr Real6Word pack(bool sign, int exponent, std::uint64_t sig) {
-    return static_cast<std::uint8_t>(exponent) | (sig & real_fraction_mask) << 8 |
-           (sign ? sign_bit : 0);
+// `sign` as sign_of gives it, `sig` in [2^39, 2^40). Moved into place, the hidden bit of `sig`
+// lands on the sign bit, which is cleared and then takes the sign.
+constexpr Real6Word pack(Real6Word sign, int exponent, std::uint64_t sig) {
+    return (sig << 8 ^ sign_bit) | sign | static_cast<std::uint8_t>(exponent);
 }
+Real6Word pack(bool, int, std::uint64_t) = delete;  // a sign is a word: sign_of(x), not a flag
 
 constexpr Real6Word word_of(Real6 x) {
     return real_storage_word(x);
@@ -92,24 +94,25 @@ constexpr Unrounded normalised_by_one(int exp, std::uint64_t sig) {
 // To the nearest 40-bit significand, ties away from zero. With ties away only the first bit
 // below the kept ones decides; the bits under it matter only in that an operation must compute
 // that bit exactly (see shift_right_jam). A carry out of the top gives 2^39 one exponent up.
+// Adding half of the last kept bit and cutting does that in one step; a sum that leaves the
+// word is the carry.
 constexpr Magnitude round_to_40_bits(Unrounded z) {
-    std::uint64_t sig = (z.sig >> 24) + (z.sig >> 23 & 1);
-    if (sig >> 40) return {z.exp + 1, sig >> 1};
-    return {z.exp, sig};
+    std::uint64_t sum;
+    if (__builtin_add_overflow(z.sig, std::uint64_t{1} << 23, &sum)) [[unlikely]]
+        return {z.exp + 1, real_hidden_bit};
+    return {z.exp, sum >> 24};
 }
 
 // Every operation ends here: the rounding, then the range test, which therefore sees the
 // rounded exponent: a result that rounds up to 2^127 overflows, and one that rounds up to
 // 2^-128 is kept. An overflow gives zero besides the flag.
-constexpr Real6Word round_pack(bool sign, Unrounded exact, bool& overflow) {
+constexpr Real6Word round_pack(Real6Word sign, Unrounded exact, bool& overflow) {
     Magnitude z = round_to_40_bits(exact);
-    if (z.exp > 255) {
-        overflow = true;
-        return zero;
-    }
-    if (z.exp <= 0) return zero;
-    return pack(sign, z.exp, z.sig);
+    if (static_cast<unsigned>(z.exp - 1) < 255) return pack(sign, z.exp, z.sig);
+    if (z.exp > 255) overflow = true;
+    return zero;
 }
+Real6Word round_pack(bool, Unrounded, bool&) = delete;
 
 // The exact cores, on magnitudes. The significands are placed at bits 62..23, leaving bit 63
 // for the carry of a sum and the 23 bits below for what alignment shifts out of the smaller

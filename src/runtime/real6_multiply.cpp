@@ -8,8 +8,9 @@ namespace real6_detail {
 Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
     int exp_a = exponent_of(a);
     int exp_b = exponent_of(b);
-    if (exp_a == 0 || exp_b == 0) return zero;
-    bool sign_z = sign_of(a) != sign_of(b);
+    if (exp_a == 0 || exp_b == 0) [[unlikely]]
+        return zero;
+    Real6Word sign_z = sign_of(a ^ b);
     // The significands placed at the top of their words: the exact 128-bit product of those
     // has its leading 1 at bit 126 or 127, so its high word holds every bit the rounding
     // needs (the low word only sticky ones, which ties away never looks at).

@@ -19,7 +19,7 @@ constexpr Real6Word nearest_to_integer(real6_uint128 n) {
     auto sig = static_cast<std::uint64_t>(normalised >> 64) |
                (static_cast<std::uint64_t>(normalised) != 0);
     bool overflow = false;
-    return round_pack(false, {width + 128, sig}, overflow);
+    return round_pack(zero, {width + 128, sig}, overflow);
 }
 
 constexpr std::array<Real6Word, 10> make_power_of_ten_words() {
@@ -45,7 +45,7 @@ constexpr std::array<Real6Word, 39> make_scale_powers() {
         Real6Word power = power_words[count / 4];
         for (unsigned step = 0; step < count % 4; ++step) {
             bool overflow = false;
-            power = round_pack(false, multiply_magnitude_by_ten(magnitude_of(power)), overflow);
+            power = round_pack(zero, multiply_magnitude_by_ten(magnitude_of(power)), overflow);
         }
         powers[count] = power;
     }

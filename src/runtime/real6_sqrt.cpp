@@ -40,7 +40,7 @@ Real6 real_sqrt(Real6 x, CodeLocation location) {
         Magnitude next{sum.exp - 1, sum.sig};
         int step_exponent = exponent_of_difference(next, y);
         y = next;
-        if (step_exponent < limit) return real_of(pack(false, y.exp, y.sig));
+        if (step_exponent < limit) return real_of(pack(zero, y.exp, y.sig));
         quotient = round_to_40_bits(divide_magnitudes(mx, y));
     }
 }

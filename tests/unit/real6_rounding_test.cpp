@@ -15,12 +15,12 @@ using real6_detail::shift_right_jam;
 
 // The rounding as the operations use it, on words, seen as reals.
 Real6 round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_of(real6_detail::round_pack(sign, {exp, sig}, overflow));
+    return real6_detail::real_of(real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, {exp, sig}, overflow));
 }
 
 Real6 norm_round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
     return real6_detail::real_of(
-        real6_detail::round_pack(sign, real6_detail::normalised(exp, sig), overflow));
+        real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, real6_detail::normalised(exp, sig), overflow));
 }
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
