@@ -22,9 +22,9 @@ double nanoseconds_per(benchmark::TimeUnit unit) {
 
 // How a figure's ratio is taken and what it must reach.
 enum class Bound {
-    at_least,    // peer time / subject time >= the bound: so many times faster
-    more_than,   // peer time / subject time > the bound
-    within,      // subject time / peer time <= the bound: at most so many times slower
+    at_least,   // peer time / subject time >= the bound: so many times faster
+    more_than,  // peer time / subject time > the bound
+    within,     // subject time / peer time <= the bound: at most so many times slower
 };
 
 // One figure: the Real6 benchmark against its peer, and others shown beside them.
@@ -63,9 +63,9 @@ FigureRow compare(const MicroResults& results, const Comparison& comparison) {
                                                                                 : comparison.peer);
         return row;
     }
-    const auto ratio = spread_of(comparison.kind == Bound::within
-                                     ? paired_ratios(subject->second, peer->second)
-                                     : paired_ratios(peer->second, subject->second));
+    const auto ratio =
+        spread_of(comparison.kind == Bound::within ? paired_ratios(subject->second, peer->second)
+                                                   : paired_ratios(peer->second, subject->second));
     if (!ratio) {
         row.measured = "no repetitions";
         return row;
@@ -105,8 +105,8 @@ Comparison against_mpfr(const std::string& operation, const std::string& subject
 }
 
 // The time of a Real6 operation in units of the same operation on a double.
-Comparison against_double(const std::string& operation, const std::string& subject,
-                          double bound, const std::string& ieee) {
+Comparison against_double(const std::string& operation, const std::string& subject, double bound,
+                          const std::string& ieee) {
     return {"Real6 " + operation + " vs double (times as long)",
             subject,
             ieee,

@@ -8,7 +8,8 @@ namespace real6_detail {
 namespace {
 
 // |a| - |b| with the sign of a, or |b| - |a| with the other sign when |b| is larger; equal
-// magnitudes give zero.
+// magnitudes give zero. Out of line, so that the sum of two reals of one sign, which keeps
+// fewer values at once, saves no registers for it.
 [[gnu::noinline]] Real6Word sub_mags(Real6Word a, Real6Word b, bool& overflow) {
     Magnitude magnitude_a = magnitude_of(a);
     Magnitude magnitude_b = magnitude_of(b);
@@ -16,7 +17,8 @@ namespace {
     if (order_of(magnitude_a) > order_of(magnitude_b)) {
         return round_pack(sign_of(a), subtract_magnitudes(magnitude_a, magnitude_b), overflow);
     }
-    return round_pack(sign_of(a) ^ sign_bit, subtract_magnitudes(magnitude_b, magnitude_a), overflow);
+    return round_pack(sign_of(a) ^ sign_bit, subtract_magnitudes(magnitude_b, magnitude_a),
+                      overflow);
 }
 
 // The larger exponent first, as words: one exchange of two registers.
@@ -30,7 +32,7 @@ Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
 Real6Word add_words(Real6Word a, Real6Word b, bool& overflow) {
     if (exponent_of(b) == 0) return a;
     if (exponent_of(a) == 0) return b;
-    if (!sign_of(a ^ b)) return add_mags(a, b, overflow);
+    if (sign_of(a ^ b) == 0) return add_mags(a, b, overflow);
     return sub_mags(a, b, overflow);
 }
 
@@ -39,8 +41,3 @@ Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow) {
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(subtract_words(word_of(a), word_of(b), overflow));
-}

@@ -14,8 +14,3 @@ Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow) {
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(divide_words(word_of(a), word_of(b), overflow));
-}

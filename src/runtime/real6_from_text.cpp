@@ -2,7 +2,7 @@
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
 
-using namespace real6_detail;
+namespace real6_detail {
 
 namespace {
 
@@ -93,7 +93,10 @@ RealConversion failure(const Cursor& cursor) {
 
 }  // namespace
 
+}  // namespace real6_detail
+
 RealConversion text_to_real(const std::uint8_t* bytes, std::uint8_t length) {
+    using namespace real6_detail;
     Cursor cursor{bytes, length, 0};
     if (cursor.at_end()) return failure(cursor);
     bool negative = cursor.next_is('-');
