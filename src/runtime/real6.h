@@ -60,7 +60,9 @@ constexpr Real6 real_of(Real6Word word) {
     return x;
 }
 
-Real6Word multiply_words_or_end(Real6Word a, Real6Word b, CodeLocation location);
+// The location first: it then stays in its register through the 128-bit product, which takes
+// the register of the third argument.
+Real6Word multiply_words_or_end(CodeLocation location, Real6Word a, Real6Word b);
 Real6Word sqrt_word_or_end(Real6Word x, CodeLocation location);
 Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow);
 Real6Word add_words(Real6Word a, Real6Word b, bool& overflow);
@@ -75,7 +77,7 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 // asked for the operation; a product too small for the range is zero.
 inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     using namespace real6_detail;
-    return real_of(multiply_words_or_end(word_of(a), word_of(b), location));
+    return real_of(multiply_words_or_end(location, word_of(a), word_of(b)));
 }
 inline Real6 real_sqrt(Real6 x, CodeLocation location) {
     using namespace real6_detail;

@@ -8,8 +8,8 @@ namespace real6_detail {
 namespace {
 
 // |a| - |b| with the sign of a, or |b| - |a| with the other sign when |b| is larger; equal
-// magnitudes give zero. Out of line, so that the sum of two reals of one sign, which keeps
-// fewer values at once, saves no registers for it.
+// magnitudes give zero. Kept out of line: the sum of two reals of one sign then needs no
+// registers saved for the values this path holds.
 [[gnu::noinline]] Real6Word sub_mags(Real6Word a, Real6Word b, bool& overflow) {
     Magnitude magnitude_a = magnitude_of(a);
     Magnitude magnitude_b = magnitude_of(b);

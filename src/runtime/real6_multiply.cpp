@@ -20,7 +20,7 @@ Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
     return round_pack(sign_z, normalised_by_one(exp_a + exp_b - 128, sig_z), overflow);
 }
 
-[[gnu::flatten]] Real6Word multiply_words_or_end(Real6Word a, Real6Word b, CodeLocation location) {
+[[gnu::flatten]] Real6Word multiply_words_or_end(CodeLocation location, Real6Word a, Real6Word b) {
     bool overflow = false;
     Real6Word z = multiply_words(a, b, overflow);
     if (overflow) run_error(error_code::floating_point_overflow, location);
