@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <csignal>
+
+#include "posix/system_calls.h"
 
 namespace posix {
 
@@ -21,11 +23,17 @@ constexpr std::uint8_t no_terminal_status = 1;
 
 constexpr char no_terminal_message[] =
     "outflow: no terminal: this program needs an interactive terminal\n";
+constexpr char background_message[] =
+    "outflow: the terminal belongs to another job: run this program in the foreground\n";
+
+template <std::size_t length>
+[[noreturn]] void end_refusing(const char (&message)[length]) {
+    write_fully(STDERR_FILENO, message, length - 1);
+    _exit(no_terminal_status);
+}
 
 [[noreturn]] void end_without_terminal() {
-    [[maybe_unused]] const ssize_t ignored =
-        write(STDERR_FILENO, no_terminal_message, sizeof no_terminal_message - 1);
-    _exit(no_terminal_status);
+    end_refusing(no_terminal_message);
 }
 
 // Keys arrive one by one and unchanged: no line editing or echo, no flow control (Ctrl-S and
@@ -52,10 +60,20 @@ termios raw_settings(const termios& saved) {
 // keeps keys typed ahead. From a background job the call stops the process (SIGTTOU) until
 // it is in the foreground again, so a background job never changes the user's terminal.
 bool apply_settings(const termios& settings) {
-    while (tcsetattr(state.descriptor, TCSADRAIN, &settings) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
+    return retry_interrupted([&] { return tcsetattr(state.descriptor, TCSADRAIN, &settings); }) ==
+           0;
+}
+
+// Neither ignored nor blocked: the kernel then stops a background job that changes the
+// terminal, and otherwise lets the change through.
+bool stopped_by_terminal_changes() {
+    struct sigaction current {};
+    sigaction(SIGTTOU, nullptr, &current);
+    const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    return !ignored && sigismember(&blocked, SIGTTOU) == 0;
 }
 
 std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t most) {
@@ -81,6 +99,23 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
     rows = clamped(size.ws_row, default_rows, platform::max_rows);
 }
 
+bool in_foreground() {
+    return tcgetpgrp(state.descriptor) == getpgrp();
+}
+
+// Setting the settings that are there already is a change as far as the kernel's job control
+// goes, and no change at all once it goes through. A group that no shell controls any more
+// gets EIO instead of the stop.
+bool wait_for_foreground() {
+    if (in_foreground()) return true;
+    if (!stopped_by_terminal_changes()) return false;
+    termios current{};
+    if (tcgetattr(state.descriptor, &current) != 0) return false;
+    const int changed =
+        retry_interrupted([&] { return tcsetattr(state.descriptor, TCSANOW, &current); });
+    return changed == 0 && in_foreground();
+}
+
 [[noreturn]] void end_on_hang_up() {
     platform::leave_terminal();
     _exit(state.end_status);
@@ -93,21 +128,26 @@ namespace platform {
 using posix::state;
 
 // A start that fails half-way puts back what it changed: only the last step changes the
-// terminal, and the descriptor is closed again before the end.
+// terminal, and the descriptor is closed again before the end. Started in the background, the
+// program waits stopped until it is in the foreground, and only then reads the settings to
+// put back: until then they are the shell's, which may be in the middle of editing a line.
 void open_terminal(Screen& screen) {
     state.screen = &screen;
     if (state.descriptor >= 0) {
         posix::measure_size(screen.columns, screen.rows);
         return;
     }
-    const int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int descriptor =
+        posix::retry_interrupted([] { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); });
     if (descriptor < 0) posix::end_without_terminal();
+    state.descriptor = descriptor;
+    if (!posix::wait_for_foreground()) posix::end_refusing(posix::background_message);
     termios saved{};
     if (tcgetattr(descriptor, &saved) != 0) {
+        state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
     }
-    state.descriptor = descriptor;
     state.saved = saved;
     state.erase_character = saved.c_cc[VERASE];
     posix::open_wake_pipe();

@@ -472,6 +472,10 @@ termios PtySession::master_termios() const {
     return settings;
 }
 
+pid_t PtySession::foreground_group() const {
+    return tcgetpgrp(master_fd_);
+}
+
 Clock::time_point PtySession::last_output_time() const {
     return chunks_.empty() ? started_at_ : chunks_.back().when;
 }

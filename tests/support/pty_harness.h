@@ -130,6 +130,9 @@ class PtySession {
     // tcgetattr on the master side gives the settings of the terminal, also after the
     // program has ended.
     termios master_termios() const;
+    // The terminal's foreground process group, seen from the master side: with a shell as
+    // the program, the job that it runs in the foreground.
+    pid_t foreground_group() const;
     const termios& termios_at_start() const { return termios_at_start_; }
 
     // ---- The record of what the program sent ----------------------------------------------
