@@ -50,6 +50,7 @@ struct LaunchPlan {
     std::vector<char*> envp;
     const char* stdin_path = nullptr;
     const char* stdout_path = nullptr;
+    int stdout_descriptor = -1;
 
     explicit LaunchPlan(const LaunchOptions& options) {
         for (const std::string& arg : options.argv)
@@ -61,6 +62,7 @@ struct LaunchPlan {
         envp.push_back(nullptr);
         if (!options.stdin_path.empty()) stdin_path = options.stdin_path.c_str();
         if (!options.stdout_path.empty()) stdout_path = options.stdout_path.c_str();
+        stdout_descriptor = options.stdout_descriptor;
     }
 };
 
@@ -114,7 +116,9 @@ void redirect(const char* path, int flags, int target, int fallback) {
     tcsetpgrp(slave, getpid());
     set_disposition(SIGTTOU, SIG_DFL);
     redirect(plan.stdin_path, O_RDONLY, 0, slave);
-    redirect(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 1, slave);
+    // A descriptor handed over is standard output already (the session leader put it there).
+    if (plan.stdout_descriptor < 0)
+        redirect(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 1, slave);
     dup2(slave, 2);
     if (slave > 2) close(slave);
     execve(plan.argv[0], plan.argv.data(), plan.envp.data());
@@ -129,6 +133,9 @@ void redirect(const char* path, int flags, int target, int fallback) {
     // A hang-up of the terminal is the program's to handle; the leader must live on to
     // report how the program ended.
     set_disposition(SIGHUP, SIG_IGN);
+    // Standard output is the test's own and unused here, so it can carry the descriptor past
+    // the closing of every other one.
+    if (plan.stdout_descriptor >= 0) dup2(plan.stdout_descriptor, STDOUT_FILENO);
     close_other_descriptors(slave, events);
     const pid_t program = fork();
     if (program < 0) _exit(125);
@@ -390,6 +397,10 @@ void PtyProcess::set_window_size(int columns, int rows) {
 void PtyProcess::close_master() {
     if (master_fd_ >= 0) close(master_fd_);
     master_fd_ = -1;
+}
+
+pid_t PtyProcess::foreground_group() const {
+    return tcgetpgrp(master_fd_);
 }
 
 termios PtyProcess::master_termios() const {
