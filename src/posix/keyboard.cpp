@@ -115,8 +115,7 @@ KeyPress wait_key() {
 }
 
 void discard_keys() {
-    while (tcflush(posix::state.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
-    }
+    posix::retry_interrupted([] { return tcflush(posix::state.descriptor, TCIFLUSH); });
     posix::state.typed_length = 0;
     posix::state.events.break_key = 0;
 }

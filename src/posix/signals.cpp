@@ -39,7 +39,8 @@ void wake() {
     const int saved_errno = errno;
     const std::uint8_t byte = 0;
     // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const ssize_t ignored = write(state.wake_write, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored =
+        retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
     errno = saved_errno;
 }
 
@@ -164,7 +165,7 @@ void watch_terminal_signals() {
 
 void drain_wakeups() {
     std::uint8_t bytes[64];
-    while (read(state.wake_read, bytes, sizeof bytes) > 0) {
+    while (retry_interrupted([&] { return read(state.wake_read, bytes, sizeof bytes); }) > 0) {
     }
 }
 
