@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
 
-.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean
+.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
+        web-deps web web-test screenshot
 
 deps:
 	@scripts/install-packages.sh
@@ -40,6 +41,23 @@ fuzz: deps
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
+# The page: build-web/outflow.html, the program as WebAssembly with its terminal widget in
+# one file, and its tests in headless Chromium.
+web-deps:
+	@scripts/install-packages.sh scripts/packages-web.txt
+	@scripts/install-node-modules.sh
+
+web: web-deps
+	@cmake --preset web $(WERROR) >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+	@echo "$(CURDIR)/build-web/outflow.html"
+
+web-test: web
+	@node --test --test-reporter=spec web/tests/page.test.mjs
+
+screenshot: web
+	@node web/tests/screenshot.mjs docs/screenshot.png
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -47,4 +65,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz
+	@rm -rf build build-sanitize build-bench build-fuzz build-web

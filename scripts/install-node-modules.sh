@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the page's node modules exactly as web/package-lock.json pins them, when they are
+# missing or older than the lock file. No install scripts run: nothing downloads a browser,
+# the tests use Debian's.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+web="$here/../web"
+# Node.js from elsewhere than Debian brings its own npm; Debian's comes as a package.
+command -v npm >/dev/null 2>&1 || "$here/install-packages.sh" <(echo npm)
+if [ "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+    exit 0
+fi
+npm ci --prefix "$web" --ignore-scripts --no-audit --no-fund
