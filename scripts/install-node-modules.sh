@@ -5,8 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 web="$here/../web"
-# Node.js from elsewhere than Debian brings its own npm; Debian's comes as a package.
-command -v npm >/dev/null 2>&1 || "$here/install-packages.sh" <(echo npm)
+command -v npm >/dev/null 2>&1 || "$here/install-packages.sh" npm
 if [ "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
     exit 0
 fi
