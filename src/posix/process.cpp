@@ -47,6 +47,7 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {
+    posix::write_size_note();
     _exit(status);
 }
 
