@@ -2,7 +2,11 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
 
-.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean
+# Where make install puts the program; DESTDIR, when given, is put before it, as packagers do.
+PREFIX ?= /usr/local
+
+.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
+        install package package-test
 
 deps:
 	@scripts/install-packages.sh
@@ -16,6 +20,24 @@ run: build
 
 test: build
 	@ctest --preset default -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The .deb, built with the flags Debian builds its own packages with (hardening included).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	@scripts/install-packages.sh packaging
+	@cmake --preset package $(WERROR) \
+	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cmake --build --preset package --target package
+
+# The manual page, make install and the .deb, with the packaging tools; CI runs it after
+# make test.
+package-test: package
+	@ctest --preset package
 
 # The differential tests against MPFR with 10^8 cases in all.
 test-long: build
@@ -47,4 +69,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz
+	@rm -rf build build-sanitize build-bench build-fuzz build-package
