@@ -1,12 +1,14 @@
 // The console's screen operations: colours, drawing bytes at the cursor, the window and its
-// cursor, the writing of a flush, and pauses. All of them change the grid only; the terminal
-// is brought up to date with it before the console waits for a key or a pause, and after
-// every flush.
+// cursor, the writing of a flush, the break key's "^C" and end, and pauses. All of them
+// change the grid only; the terminal is brought up to date with it before the console waits
+// for a key or a pause, and after every flush.
 
 #include <algorithm>
 
 #include "console/console.h"
 #include "console/console_grid.h"
+#include "runtime/error_codes.h"
+#include "runtime/program_end.h"
 
 // ---- Colours ---------------------------------------------------------------------------
 
@@ -142,6 +144,26 @@ std::uint16_t console_write(text_stream& stream) {
     platform::present();
     check_break();
     return 0;
+}
+
+// ---- The break key ---------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint8_t break_echo[] = {'^', 'C', 13, 10};
+
+}  // namespace
+
+// Acted on after every key and after every flush; the keys typed ahead of the break go with
+// it, and "^C" is drawn where the cursor stands.
+void check_break() {
+    if (console.break_pending == 0) return;
+    console.break_pending = 0;
+    platform::discard_keys();
+    for (std::uint8_t byte : break_echo)
+        draw_char(byte);
+    platform::present();
+    program_end(error_code::ended_at_once);
 }
 
 // ---- Pauses ----------------------------------------------------------------------------
