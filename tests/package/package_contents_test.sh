@@ -55,6 +55,15 @@ dpkg-deb --extract "$deb" "$root"
     changelog.gz copyright || failures=$((failures + 1))
 cmp -s "$root/usr/share/doc/outflow/copyright" "$source/packaging/copyright" ||
     fail "copyright differs from packaging/copyright"
+# Debian's machine-readable form, whose licence text is LICENSE's, word for word.
+copyright="$root/usr/share/doc/outflow/copyright"
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -qx 'Copyright: [0-9]* the outflow authors' "$copyright" || fail "copyright names no authors"
+licence_text() { sed -n '/^Permission is hereby granted/,$p' "$1" | sed 's/^ //; s/^\.$//'; }
+cmp -s <(licence_text "$source/LICENSE") <(sed -n '/^License: Expat$/,$p' "$copyright" |
+    sed -n '/^ Permission is hereby granted/,$p' | sed 's/^ //; s/^\.$//') ||
+    fail "the copyright's licence text is not LICENSE's"
 gzip -dc "$root/usr/share/doc/outflow/changelog.gz" >"$root/changelog"
 cmp -s "$root/changelog" "$build/changelog" || fail "changelog.gz is not the built changelog"
 [ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" = "$version" ] ||
