@@ -34,7 +34,9 @@ test:
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
 
+# The program of make build and its compressed manual page, installed from build/.
 install: build
+	@cmake --build --preset default --target outflow.1_gz
 	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # The .deb, built with the flags Debian builds its own packages with (hardening included).
