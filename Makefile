@@ -10,8 +10,11 @@ GROUPS := $(filter-out npm,$(sort $(basename $(notdir $(wildcard scripts/package
 # The formatter is installed only when there is none.
 FORMATTER := command -v clang-format >/dev/null || $(INSTALL) format
 
+# Where make install puts the program; DESTDIR, when given, is put before it, as packagers do.
+PREFIX ?= /usr/local
+
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
-        web-deps web web-test screenshot
+        install package package-test web-deps web web-test screenshot
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -31,6 +34,26 @@ test:
 	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
+
+# The program of make build and its compressed manual page, installed from build/.
+install: build
+	@cmake --build --preset default --target outflow.1_gz
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The .deb, built with the flags Debian builds its own packages with (hardening included).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@$(INSTALL) build packaging
+	@cmake --preset package $(WERROR) \
+	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cmake --build --preset package --target package
+
+# The manual page, make install and the .deb, with the packaging tools; CI runs it after
+# make test.
+package-test: package
+	@ctest --preset package
 
 # The differential tests against MPFR: 11 tests of 12,500,000 cases each, 1.375 x 10^8 in all.
 test-long:
@@ -87,4 +110,4 @@ format-check:
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz build-web
+	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web

@@ -166,7 +166,7 @@
     }
 
     function statusMessage(current) {
-        const report = current.standardOutput.trim();
+        const report = (current.standardOutput + current.standardError).trim();
         const status = `Program skončil s návratovým kódom ${current.exitStatus}`;
         return report === '' ? `${status}.` : `${status}: ${report}`;
     }
@@ -198,6 +198,7 @@
         delete statusLine.dataset.exitStatus;
         const keyboard = makeKeyboard();
         const decoder = new TextDecoder();
+        const errorDecoder = new TextDecoder();
         const current = {
             keyboard: keyboard,
             startedAt: performance.now(),
@@ -206,6 +207,7 @@
             exitStatus: null,
             failed: null,
             standardOutput: '',
+            standardError: '',
         };
         run = current;
         createOutflow({
@@ -213,6 +215,10 @@
                 writeTerminal: show,
                 writeStandardOutput: (bytes) => {
                     current.standardOutput += decoder.decode(bytes, { stream: true });
+                    show(bytes);
+                },
+                writeStandardError: (bytes) => {
+                    current.standardError += errorDecoder.decode(bytes, { stream: true });
                     show(bytes);
                 },
                 takeTyped: keyboard.take,

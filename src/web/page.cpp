@@ -15,6 +15,9 @@ EM_JS(void, outflow_write_terminal, (const std::uint8_t* bytes, std::size_t coun
 EM_JS(void, outflow_write_standard_output, (const std::uint8_t* bytes, std::size_t count),
       { Module.page.writeStandardOutput(HEAPU8.slice(bytes, bytes + count)); });
 
+EM_JS(void, outflow_write_standard_error, (const std::uint8_t* bytes, std::size_t count),
+      { Module.page.writeStandardError(HEAPU8.slice(bytes, bytes + count)); });
+
 EM_ASYNC_JS(std::size_t, outflow_wait_typed,
             (std::uint8_t * out, std::size_t capacity, int timeout_ms), {
                 const typed = await Module.page.takeTyped(capacity, timeout_ms);
@@ -40,6 +43,10 @@ void write_terminal(const std::uint8_t* bytes, std::size_t count) {
 
 void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     if (count > 0) outflow_write_standard_output(bytes, count);
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    if (count > 0) outflow_write_standard_error(bytes, count);
 }
 
 std::size_t wait_typed(std::uint8_t* out, std::size_t capacity, int timeout_ms) {

@@ -1,7 +1,7 @@
-// The process on a page: no signals to take over, no standard input, standard output on the
-// same widget as the console (as on a PC, where the report of a run-time error appears on
-// the screen at the cursor), pauses that give the page's thread back, and the exit status
-// handed to the page.
+// The process on a page: no signals to take over, no standard input, standard output and
+// standard error on the same widget as the console (as on a PC, where the report of a
+// run-time error appears on the screen at the cursor), pauses that give the page's thread
+// back, and the exit status handed to the page.
 
 #include "web/state.h"
 
@@ -19,6 +19,10 @@ std::size_t read_standard_input(std::uint8_t*, std::size_t) {
 
 void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     web::page::write_standard_output(bytes, count);
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    web::page::write_standard_error(bytes, count);
 }
 
 void end_process(std::uint8_t status) {

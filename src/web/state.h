@@ -57,6 +57,8 @@ namespace page {
 void write_terminal(const std::uint8_t* bytes, std::size_t count);
 // The process's standard output, which on a page is the same widget.
 void write_standard_output(const std::uint8_t* bytes, std::size_t count);
+// The process's standard error: the same widget too, as on a PC's screen.
+void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 // Waits until the widget has typed bytes or the break key is pressed, at most timeout_ms
 // (-1: for ever); copies at most capacity bytes into out and returns their count.
 std::size_t wait_typed(std::uint8_t* out, std::size_t capacity, int timeout_ms);

@@ -177,7 +177,8 @@ test('a pass with H = 10 shows the screen of the terminal fixture, and the answe
         await page.keyboard.type('2');
         await page.keyboard.press('Enter');
         const line = await expectEnd(page, 0);
-        assert.equal((await run(page)).standardOutput, '', 'no report');
+        const { standardOutput, standardError } = await run(page);
+        assert.deepEqual([standardOutput, standardError], ['', ''], 'no report, no note');
         assert.doesNotMatch(line.text, /Runtime error/);
         assert.equal((await rowText(page, 24)).trimEnd(), `${repeatPrompt} 2`);
         assert.deepEqual(await cursor(page), { column: 1, row: 25 });

@@ -86,6 +86,7 @@ export function run(page) {
             mainStartedAt: current.mainStartedAt,
             exitStatus: current.exitStatus,
             standardOutput: current.standardOutput,
+            standardError: current.standardError,
         };
     });
 }
