@@ -1,6 +1,8 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
+#include <cstdlib>
+
 #include "posix/state.h"
 
 namespace posix {
@@ -63,10 +65,17 @@ void resume() {
     enter_raw_mode();
 }
 
+// NO_COLOR set and not empty: the user wants the terminal's own colours.
+bool colours_unwanted() {
+    const char* setting = std::getenv("NO_COLOR");
+    return setting != nullptr && setting[0] != '\0';
+}
+
 }  // namespace
 
 void start_output(std::uint16_t columns, std::uint16_t rows) {
     choose_glyphs();
+    state.view.colourless = colours_unwanted();
     terminal::forget_view(state.view, columns, rows);
 }
 

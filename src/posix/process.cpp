@@ -49,6 +49,19 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count) {
     return write_everything(write_some, static_cast<const std::uint8_t*>(bytes), count);
 }
 
+// Inside a handler that blocks every signal, the signals are blocked already, so nothing is
+// taken back: the process ends before they could be delivered.
+bool write_quietly(int descriptor, const void* bytes, std::size_t count) {
+    const sigset_t quiet = set_of_write_failure_signals();
+    sigset_t blocked_before;
+    sigemptyset(&blocked_before);
+    sigprocmask(SIG_BLOCK, &quiet, &blocked_before);
+    const bool written = write_fully(descriptor, bytes, count);
+    drop_raised(blocked_before);
+    sigprocmask(SIG_SETMASK, &blocked_before, nullptr);
+    return written;
+}
+
 }  // namespace posix
 
 namespace platform {
@@ -62,21 +75,19 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
 
 // Standard output carries the run-time error report. Where it takes no more (a closed pipe,
 // a full disk) the rest is given up, and the process still ends with the error's status
-// rather than by the signal the failed write raises: that signal is blocked for the write
-// and taken back after it.
+// rather than by the signal the failed write raises.
 void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    const sigset_t quiet = posix::set_of_write_failure_signals();
-    sigset_t blocked_before;
-    sigemptyset(&blocked_before);
-    sigprocmask(SIG_BLOCK, &quiet, &blocked_before);
-    posix::write_fully(STDOUT_FILENO, bytes, count);
-    posix::drop_raised(blocked_before);
-    sigprocmask(SIG_SETMASK, &blocked_before, nullptr);
+    posix::write_quietly(STDOUT_FILENO, bytes, count);
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    posix::write_quietly(STDERR_FILENO, bytes, count);
 }
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {
+    posix::write_size_note();
     _exit(status);
 }
 

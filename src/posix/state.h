@@ -52,6 +52,10 @@ struct State {
     std::uint8_t erase_character = 127;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     std::uint8_t end_status = 255;
+    // Where the window is smaller than the picture, the line that says so on standard error
+    // at the end; written ahead, since a signal handler may be the one to send it.
+    char size_note[80] = {};
+    std::size_t size_note_length = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
@@ -96,6 +100,11 @@ inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
 // Writes every byte, going on after interruptions and short writes; false when the
 // descriptor takes no more. Safe in a signal handler.
 bool write_fully(int descriptor, const void* bytes, std::size_t count);
+// As write_fully, for the process's own standard output and error, where the bytes may go to
+// a pipe with no reader or a file at its size limit: the signal such a write raises is
+// blocked for the write and taken back after it, so that what cannot be written is given up
+// and the process ends as it was going to. Safe in a signal handler that blocks every signal.
+bool write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 void enter_raw_mode();
@@ -110,6 +119,9 @@ bool wait_for_foreground();
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
 [[noreturn]] void end_on_hang_up();
+// On every way out, once the terminal has been given back: the size note, if there is one.
+// Safe in a signal handler.
+void write_size_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 void open_wake_pipe();

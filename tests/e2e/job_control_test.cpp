@@ -57,7 +57,8 @@ bool screen_holds(const PtySession& session, std::string_view text) {
 }
 
 testing::AssertionResult wait_for_anywhere(PtySession& session, const std::string& text) {
-    return wait_until(session, [&] { return screen_holds(session, text); }, "\"" + text + "\"");
+    return wait_until(
+        session, [&] { return screen_holds(session, text); }, "\"" + text + "\"");
 }
 
 // The shell has the terminal again: its job has ended or stopped.
@@ -101,7 +102,8 @@ void end_program_and_shell(PtySession& session) {
 TEST(JobControl, StartedInTheBackgroundItStopsUntilBroughtToTheForeground) {
     PtySession session(interactive_shell());
     ASSERT_NO_FATAL_FAILURE(note_settings(session));
-    type_command(session, "\"$OUTFLOW\" & " + until_stopped + "; " + "echo " + settings_word("STOPPED"));
+    type_command(session,
+                 "\"$OUTFLOW\" & " + until_stopped + "; " + "echo " + settings_word("STOPPED"));
     ASSERT_TRUE(wait_for_anywhere(session, "STOPPED-kept"));
     // Stopped as a background job is that changes its terminal.
     EXPECT_TRUE(screen_holds(session, "Stopped(SIGTTOU)")) << session.screen_dump();
@@ -129,8 +131,8 @@ TEST(JobControl, SuspendedThenContinuedInTheBackgroundItStopsAgainWithoutTheTerm
     ASSERT_TRUE(wait_for_anywhere(session, "STATUS-148 SUSPENDED-kept"));
 
     // The screen cleared first, so that any drawing of the program's would show.
-    type_command(session, "printf '\\033[H\\033[2J'; bg; " + until_stopped + "; " +
-                              "echo " + settings_word("AFTER-BG"));
+    type_command(session, "printf '\\033[H\\033[2J'; bg; " + until_stopped + "; " + "echo " +
+                              settings_word("AFTER-BG"));
     ASSERT_TRUE(wait_for_anywhere(session, "AFTER-BG-kept"));
     EXPECT_TRUE(screen_holds(session, "Stopped(SIGTTOU)")) << session.screen_dump();
     EXPECT_FALSE(screen_holds(session, "Bernoulliho")) << session.screen_dump();
@@ -155,8 +157,9 @@ std::string read_whole_file(const std::string& path) {
 TEST(JobControl, InTheBackgroundWithTerminalStopsIgnoredItRefusesAndChangesNothing) {
     PtySession session(interactive_shell());
     ASSERT_NO_FATAL_FAILURE(note_settings(session));
-    type_command(session, "(trap '' TTOU TTIN; exec \"$OUTFLOW\") 2>\"$ERR\" & wait $!; echo STATUS-$? " +
-                              settings_word("REFUSED"));
+    type_command(session,
+                 "(trap '' TTOU TTIN; exec \"$OUTFLOW\") 2>\"$ERR\" & wait $!; echo STATUS-$? " +
+                     settings_word("REFUSED"));
     ASSERT_TRUE(wait_for_anywhere(session, "STATUS-1 REFUSED-kept"));
     expect_nothing_drawn(session);
     const std::string error = read_whole_file(error_path());

@@ -142,5 +142,52 @@ TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) 
     });
 }
 
+struct ErrorLineCase {
+    const char* name;
+    std::string terminal_name;
+    int columns;
+    int rows;
+    // How the run ends once the program has the terminal: 0 the break key, otherwise this
+    // signal. Unused for a run refused before it starts.
+    int signal;
+    int exit_status;
+};
+
+// The lines on standard error (a refusal, the note of a window smaller than the picture) are
+// given up the same way where standard error is a pipe with no reader left.
+TEST(Report, LinesOnAClosedStandardErrorAreGivenUpAndTheStatusStays) {
+    const std::vector<ErrorLineCase> cases = {
+        {"a dumb terminal refused", "dumb", 80, 25, 0, 1},
+        {"a small window, ended by the break key", "xterm-256color", 60, 20, 0, 255},
+        {"a small window, ended by SIGTERM", "xterm-256color", 60, 20, SIGTERM, 255},
+    };
+    run_concurrently(cases, [](const ErrorLineCase& c) {
+        SCOPED_TRACE(c.name);
+        Pipe pipe(0);
+        ASSERT_GE(pipe.write_end, 0) << "pipe2: " << std::strerror(errno);
+        LaunchOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        options.environment = {"TERM=" + c.terminal_name, "LANG=C.UTF-8",
+                               "PATH=/usr/local/bin:/usr/bin:/bin"};
+        options.stderr_descriptor = pipe.write_end;
+        pipe.close_read_end();
+        PtySession session(options);
+        if (c.exit_status != 1) {
+            ASSERT_TRUE(wait_until(
+                session, [&] { return session.raw_output().find("\x1b[") != std::string::npos; },
+                "the first drawing"));
+            if (c.signal == 0) {
+                session.send(ctrl_c);
+            } else {
+                session.send_signal(c.signal);
+            }
+        }
+        expect_end(session, c.exit_status);
+        EXPECT_EQ(session.raw_output().find("outflow:"), std::string::npos)
+            << "a line meant for standard error reached the terminal";
+    });
+}
+
 }  // namespace
 }  // namespace e2e

@@ -51,6 +51,7 @@ struct LaunchPlan {
     const char* stdin_path = nullptr;
     const char* stdout_path = nullptr;
     int stdout_descriptor = -1;
+    int stderr_descriptor = -1;
 
     explicit LaunchPlan(const LaunchOptions& options) {
         for (const std::string& arg : options.argv)
@@ -63,6 +64,7 @@ struct LaunchPlan {
         if (!options.stdin_path.empty()) stdin_path = options.stdin_path.c_str();
         if (!options.stdout_path.empty()) stdout_path = options.stdout_path.c_str();
         stdout_descriptor = options.stdout_descriptor;
+        stderr_descriptor = options.stderr_descriptor;
     }
 };
 
@@ -119,7 +121,7 @@ void redirect(const char* path, int flags, int target, int fallback) {
     // A descriptor handed over is standard output already (the session leader put it there).
     if (plan.stdout_descriptor < 0)
         redirect(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 1, slave);
-    dup2(slave, 2);
+    if (plan.stderr_descriptor < 0) dup2(slave, 2);
     if (slave > 2) close(slave);
     execve(plan.argv[0], plan.argv.data(), plan.envp.data());
     _exit(127);
@@ -133,9 +135,10 @@ void redirect(const char* path, int flags, int target, int fallback) {
     // A hang-up of the terminal is the program's to handle; the leader must live on to
     // report how the program ended.
     set_disposition(SIGHUP, SIG_IGN);
-    // Standard output is the test's own and unused here, so it can carry the descriptor past
-    // the closing of every other one.
+    // Standard output and error are the test's own and unused here, so they can carry the
+    // descriptors past the closing of every other one.
     if (plan.stdout_descriptor >= 0) dup2(plan.stdout_descriptor, STDOUT_FILENO);
+    if (plan.stderr_descriptor >= 0) dup2(plan.stderr_descriptor, STDERR_FILENO);
     close_other_descriptors(slave, events);
     const pid_t program = fork();
     if (program < 0) _exit(125);

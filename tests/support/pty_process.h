@@ -50,6 +50,8 @@ struct LaunchOptions {
     // output in place of stdout_path: the program shares its open file description, flags
     // included. -1: none.
     int stdout_descriptor = -1;
+    // The same for standard error, which is otherwise the terminal.
+    int stderr_descriptor = -1;
     // Applied to the terminal's settings before the program starts (as `stty` would).
     std::function<void(termios&)> configure_terminal;
     std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8",
