@@ -38,6 +38,11 @@ inline Real6 real_bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::
 // (-1)^negative * significand * 2^(exponent - 168), significand in [2^39, 2^40).
 inline Real6 real_parts(bool negative, int exponent, std::uint64_t significand) {
     using namespace real6_detail;
+    // pack takes the hidden bit as given: a significand without it would come out with the
+    // other sign.
+    if (significand < hidden_bit || significand > 2 * hidden_bit - 1) {
+        ADD_FAILURE() << "significand " << significand << " outside [2^39, 2^40)";
+    }
     return real_of(pack(negative ? sign_bit : zero, exponent, significand));
 }
 
