@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "posix/state.h"
+#include "posix/system_calls.h"
 #include "terminal/key_buffer.h"
 
 namespace posix {
@@ -29,7 +30,8 @@ void read_typed() {
     std::uint8_t bytes[terminal::key_buffer_capacity / typed_growth];
     const std::size_t room = terminal::key_buffer_room(state.keys) / typed_growth;
     if (room == 0) return;
-    const ssize_t count = read(state.descriptor, bytes, std::min(room, sizeof bytes));
+    const ssize_t count = retry_interrupted(
+        [&] { return read(state.descriptor, bytes, std::min(room, sizeof bytes)); });
     if (count > 0) {
         std::uint8_t utf8[sizeof bytes * typed_growth];
         const std::size_t length = typed_as_utf8(bytes, static_cast<std::size_t>(count), utf8);
@@ -83,8 +85,7 @@ KeyPress wait_key() {
 }
 
 void discard_keys() {
-    while (tcflush(posix::state.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
-    }
+    posix::retry_interrupted([] { return tcflush(posix::state.descriptor, TCIFLUSH); });
     terminal::clear_key_buffer(posix::state.keys);
     posix::state.events.break_key = 0;
 }

@@ -48,6 +48,10 @@ struct TerminalView {
     std::uint16_t cursor_row;
     bool pen_known;
     std::uint8_t pen;
+    // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
+    // still record the grid's attributes, so that what is drawn, and when, stays the same.
+    // Kept by forget_view.
+    bool colourless;
     ViewCell cells[platform::max_columns * platform::max_rows];
 };
 
