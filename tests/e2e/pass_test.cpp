@@ -101,6 +101,34 @@ TEST(Pass, RestOfTheHeightLineIsTheAnswer) {
     EXPECT_TRUE(shows(session, 1, 24, repeat_prompt + "  ")) << session.screen_dump();
 }
 
+struct EndWithoutKeyCase {
+    const char* line;
+    int status;
+};
+
+// The answer comes from the height's line, so nothing is presented between placing the
+// cursor for the answer and the end: the end itself must bring the cursor there, before the
+// terminal is given back and before a report begins at it.
+TEST(Pass, EndWithoutAnotherKeyLeavesTheCursorWhereTheGridHasIt) {
+    const std::vector<EndWithoutKeyCase> cases = {{"4 2", 0}, {"4 x", 106}};
+    run_concurrently(cases, [](const EndWithoutKeyCase& c) {
+        SCOPED_TRACE(std::string("line \"") + c.line + "\"");
+        PtySession session;
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        session.send(std::string(c.line) + "\r");
+        expect_end(session, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(session.cursor(), (ScreenPosition{answer_column, 24}))
+                << session.screen_dump();
+        } else {
+            const std::string report = report_line(c.status, code_locations::answer_read_check);
+            EXPECT_TRUE(shows(session, 1, 24, repeat_prompt + " " + report))
+                << session.screen_dump();
+            EXPECT_EQ(session.cursor(), (ScreenPosition{1, 25}));
+        }
+    });
+}
+
 TEST(Pass, SecondPassIsRedrawnWholeWithNothingOfTheFirstLeft) {
     PtySession session;
     // A longer V first, so that a leftover of it would show beside the second's.

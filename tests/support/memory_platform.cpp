@@ -1,6 +1,8 @@
 #include "support/memory_platform.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "platform/platform.h"
 
@@ -133,6 +135,20 @@ void end_process(std::uint8_t status) {
     throw memory_platform::ProcessEnded{status};
 }
 
+namespace {
+
+void show_grid(Screen& screen) {
+    auto& s = state();
+    s.presented = &screen;
+    s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
+    s.shown_column = screen.cursor_column;
+    s.shown_row = screen.cursor_row;
+    screen.pending_scrolls = 0;
+    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+}
+
+}  // namespace
+
 void open_terminal(Screen& screen) {
     state().record.terminal_open = true;
     state().screen = &screen;
@@ -140,8 +156,12 @@ void open_terminal(Screen& screen) {
     screen.rows = state().rows;
 }
 
+// As on a real terminal, leaving first shows the grid as it stands.
 void leave_terminal() {
-    if (state().record.terminal_open) state().record.terminal_left = true;
+    auto& s = state();
+    if (!s.record.terminal_open || s.record.terminal_left) return;
+    show_grid(*s.screen);
+    s.record.terminal_left = true;
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {
@@ -149,14 +169,8 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
 }
 
 void present() {
-    auto& s = state();
-    Screen& screen = *s.screen;
-    ++s.record.presents;
-    s.presented = &screen;
-    s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
-    s.shown_column = screen.cursor_column;
-    s.shown_row = screen.cursor_row;
-    screen.pending_scrolls = 0;
+    ++state().record.presents;
+    show_grid(*state().screen);
 }
 
 void beep() {
