@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Installs the build and test packages that are missing; does nothing when all are there.
+# Installs the missing Debian packages of the named groups, and does nothing (no apt-get at
+# all) when every one is there:
+#
+#   scripts/install-packages.sh build test
+#
+# A group is a list, scripts/packages/<group>.txt: one package a line, '#' starts a comment.
+# A new group is a new list.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
+lists=$(cd "$(dirname "$0")" && pwd)/packages
+
+groups() { (cd "$lists" && ls -- *.txt | sed 's/\.txt$//' | paste -sd ' '); }
+
+if [ $# -eq 0 ]; then
+    echo "usage: $0 GROUP... (groups: $(groups))" >&2
+    exit 2
+fi
+wanted=()
+for group in "$@"; do
+    if [ ! -f "$lists/$group.txt" ]; then
+        echo "$0: no package group '$group' (groups: $(groups))" >&2
+        exit 2
+    fi
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' \
+        "$lists/$group.txt" | grep -v '^$')
+done
+
 missing=()
 for package in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
@@ -10,14 +32,22 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-command="apt-get install -y ${missing[*]}"
+# Several builds may share the machine: wait for another apt-get to finish instead of failing.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
 if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $command
+    sudo=()
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    sudo apt-get update -qq
-    sudo DEBIAN_FRONTEND=noninteractive $command
+    sudo=(sudo)
 else
-    echo "Missing build packages; install them with: sudo $command" >&2
+    echo "Missing packages; install them with: sudo ${apt[*]} install ${missing[*]}" >&2
     exit 1
+fi
+install() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y "${missing[@]}"
+}
+# The package lists are fetched only when they do not know a package yet (on a fresh
+# machine they are empty).
+if ! install; then
+    "${sudo[@]}" "${apt[@]}" update -qq
+    install
 fi

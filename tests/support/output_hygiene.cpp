@@ -60,15 +60,17 @@ std::optional<ControlSequence> parse_control_sequence(std::string_view text, std
     return sequence;
 }
 
-bool is_allowed_sgr(int p) {
-    return p == 0 || p == 1 || p == 5 || p == 22 || p == 25 || p == 27 || p == 39 || p == 49 ||
-           (p >= 30 && p <= 37) || (p >= 40 && p <= 47) || (p >= 90 && p <= 97) ||
-           (p >= 100 && p <= 107);
-}
+// The colours of the PC palette through the terminal's eight and their bright foregrounds,
+// the blink on and off, and the reset that starts a whole pen. Nothing else: no bold, no
+// default colours, no bright backgrounds.
+enum class SgrPart { reset, foreground, background, blink, none };
 
-bool is_allowed_private_mode(int p) {
-    return p == 1 || p == 7 || p == 12 || p == 25 || p == 47 || p == 1047 || p == 1048 ||
-           p == 1049 || p == 2004;
+SgrPart sgr_part(int p) {
+    if (p == 0) return SgrPart::reset;
+    if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) return SgrPart::foreground;
+    if (p >= 40 && p <= 47) return SgrPart::background;
+    if (p == 5 || p == 25) return SgrPart::blink;
+    return SgrPart::none;
 }
 
 class HygieneChecker {
@@ -178,6 +180,8 @@ class HygieneChecker {
         }
     }
 
+    // The console sends no escape sequence but control sequences: no cursor save and
+    // restore, no character set designation, no keypad modes.
     void check_escape() {
         if (position_ + 1 >= output_.size()) {
             report("ESC at the very end of the output");
@@ -189,40 +193,10 @@ class HygieneChecker {
             check_control_sequence();
             return;
         }
-        switch (kind) {
-            case '7':
-                saved_ = {column_, row_, known_};
-                break;
-            case '8':
-                column_ = saved_.column, row_ = saved_.row, known_ = saved_.known;
-                pending_wrap_ = false;
-                break;
-            case 'D':
-                row_ = std::min(size_.rows, row_ + 1);
-                break;
-            case 'E':
-                row_ = std::min(size_.rows, row_ + 1), column_ = 1;
-                break;
-            case 'M':
-                row_ = std::max(1, row_ - 1);
-                break;
-            case '=':
-            case '>':
-                break;
-            case '(':
-                if (position_ + 2 < output_.size() && output_[position_ + 2] == 'B') {
-                    position_ += 3;
-                    return;
-                }
-                report("character set designation other than ESC ( B");
-                break;
-            default: {
-                char text[64];
-                std::snprintf(text, sizeof text, "escape ESC 0x%02X is not one the console sends",
-                              static_cast<unsigned char>(kind));
-                report(text);
-            }
-        }
+        char text[64];
+        std::snprintf(text, sizeof text, "escape ESC 0x%02X is not one the console sends",
+                      static_cast<unsigned char>(kind));
+        report(text);
         position_ += 2;
     }
 
@@ -270,9 +244,29 @@ class HygieneChecker {
         return sequence.parameters[index];
     }
 
-    // Absolute positions: 0 or left out means 1.
-    static int position_parameter(const ControlSequence& sequence, std::size_t index) {
-        return std::max(1, parameter(sequence, index, 1));
+    std::string describe(const ControlSequence& sequence) const {
+        return printable(output_.substr(position_, sequence.length));
+    }
+
+    void not_sent(const ControlSequence& sequence) {
+        report("control sequence not one the console sends: " + describe(sequence));
+    }
+
+    // Positions and counts as the console sends them: at most `most` parameters, each left
+    // out (meaning 1) or 1 and more. A 0 would be a position counted from 0 or a motion of
+    // nothing, which terminals take as 1.
+    bool counts_fit(const ControlSequence& sequence, std::size_t most) {
+        if (sequence.parameters.size() > most) {
+            report("too many parameters: " + describe(sequence));
+            return false;
+        }
+        for (int p : sequence.parameters) {
+            if (p == 0) {
+                report("a parameter 0 where the console sends 1 or more: " + describe(sequence));
+                return false;
+            }
+        }
+        return true;
     }
 
     void place(int column, int row, const ControlSequence& sequence) {
@@ -300,130 +294,97 @@ class HygieneChecker {
         pending_wrap_ = false;
     }
 
-    std::string describe(const ControlSequence& sequence) const {
-        return printable(output_.substr(position_, sequence.length));
-    }
-
+    // The renderer's repertoire: CUP, CHA, VPA, the four relative moves, SU, ED and SGR, all
+    // without private markers or intermediates; and DECTCEM's show.
     void check_sequence_effect(const ControlSequence& sequence) {
-        const bool plain = sequence.private_marker == 0 && sequence.intermediates.empty();
-        const int count = std::max(1, parameter(sequence, 0, 1));
-        if (sequence.final_byte == 'q' && sequence.intermediates == " " &&
-            sequence.private_marker == 0) {
-            return;  // cursor shape
-        }
-        if (!plain && sequence.final_byte != 'h' && sequence.final_byte != 'l') {
-            report("control sequence not one the console sends: " + describe(sequence));
+        if (sequence.private_marker == '?' && sequence.intermediates.empty()) {
+            check_private_mode(sequence);
             return;
         }
+        if (sequence.private_marker != 0 || !sequence.intermediates.empty()) {
+            not_sent(sequence);
+            return;
+        }
+        const int count = parameter(sequence, 0, 1);
         switch (sequence.final_byte) {
             case 'H':
-            case 'f':
-                place(position_parameter(sequence, 1), position_parameter(sequence, 0), sequence);
+                if (counts_fit(sequence, 2))
+                    place(parameter(sequence, 1, 1), parameter(sequence, 0, 1), sequence);
                 break;
             case 'G':
-            case '`':
-                place(position_parameter(sequence, 0), row_, sequence);
+                if (counts_fit(sequence, 1)) place(count, row_, sequence);
                 break;
             case 'd':
-                place(column_, position_parameter(sequence, 0), sequence);
+                if (counts_fit(sequence, 1)) place(column_, count, sequence);
                 break;
             case 'A':
-                move_relative(0, -count, sequence);
+                if (counts_fit(sequence, 1)) move_relative(0, -count, sequence);
                 break;
             case 'B':
-            case 'e':
-                move_relative(0, count, sequence);
+                if (counts_fit(sequence, 1)) move_relative(0, count, sequence);
                 break;
             case 'C':
-            case 'a':
-                move_relative(count, 0, sequence);
+                if (counts_fit(sequence, 1)) move_relative(count, 0, sequence);
                 break;
             case 'D':
-                move_relative(-count, 0, sequence);
+                if (counts_fit(sequence, 1)) move_relative(-count, 0, sequence);
                 break;
-            case 'E':
-                move_relative(1 - column_, count, sequence);
-                break;
-            case 'F':
-                move_relative(1 - column_, -count, sequence);
+            case 'S':
+                counts_fit(sequence, 1);
                 break;
             case 'J':
-            case 'K':
-                if (parameter(sequence, 0, 0) > 3) report("unknown erase: " + describe(sequence));
-                break;
-            case 'X':
-            case '@':
-            case 'P':
-            case 'S':
-            case 'T':
-                break;
-            case 'L':
-            case 'M':
-                column_ = 1;
-                pending_wrap_ = false;
-                break;
-            case 'r': {
-                const int top = position_parameter(sequence, 0);
-                const int bottom = parameter(sequence, 1, size_.rows);
-                if (top >= bottom || bottom > size_.rows) {
-                    report("scrolling region outside the terminal: " + describe(sequence));
-                }
-                column_ = 1, row_ = 1, known_ = true, pending_wrap_ = false;
-                break;
-            }
-            case 's':
-                saved_ = {column_, row_, known_};
-                break;
-            case 'u':
-                column_ = saved_.column, row_ = saved_.row, known_ = saved_.known;
-                pending_wrap_ = false;
-                break;
-            case 'n':
-                if (count != 5 && count != 6)
-                    report("unknown status request: " + describe(sequence));
-                break;
-            case 'c':
+                check_erase(sequence);
                 break;
             case 'm':
-                for (std::size_t i = 0; i < std::max<std::size_t>(1, sequence.parameters.size());
-                     ++i) {
-                    const int p = parameter(sequence, i, 0);
-                    if (!is_allowed_sgr(p)) {
-                        report("SGR parameter " + std::to_string(p) +
-                               " is not one of the console's colours: " + describe(sequence));
-                    }
-                }
-                break;
-            case 'h':
-            case 'l':
-                check_mode(sequence);
+                check_sgr(sequence);
                 break;
             default:
-                report("control sequence not one the console sends: " + describe(sequence));
+                not_sent(sequence);
         }
     }
 
-    void check_mode(const ControlSequence& sequence) {
-        if (!sequence.intermediates.empty() ||
-            (sequence.private_marker != 0 && sequence.private_marker != '?')) {
-            report("mode change not one the console sends: " + describe(sequence));
+    // The whole screen, or from the cursor to its end; never the part above the cursor, nor
+    // the scrollback.
+    void check_erase(const ControlSequence& sequence) {
+        const int extent = parameter(sequence, 0, 0);
+        if (sequence.parameters.size() > 1 || (extent != 0 && extent != 2))
+            report("erase not one the console sends: " + describe(sequence));
+    }
+
+    // A pen as the console sets it: a reset only first, then at most one foreground, one
+    // background and one blink. Without colours (NO_COLOR) only the reset and the blink.
+    void check_sgr(const ControlSequence& sequence) {
+        bool seen[4] = {};
+        const std::size_t count = std::max<std::size_t>(1, sequence.parameters.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const int p = parameter(sequence, i, 0);
+            const SgrPart part = sgr_part(p);
+            if (part == SgrPart::none) {
+                report("SGR parameter " + std::to_string(p) +
+                       " is not one of the console's colours: " + describe(sequence));
+            } else if (part == SgrPart::reset && i > 0) {
+                report("SGR reset after other parameters: " + describe(sequence));
+            } else if (seen[static_cast<int>(part)]) {
+                report("SGR sets the same part of the pen twice: " + describe(sequence));
+            } else {
+                seen[static_cast<int>(part)] = true;
+            }
+        }
+    }
+
+    // Only the cursor shown again, on the way out.
+    void check_private_mode(const ControlSequence& sequence) {
+        if (sequence.final_byte != 'h') {
+            not_sent(sequence);
             return;
         }
-        for (std::size_t i = 0; i < sequence.parameters.size(); ++i) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(1, sequence.parameters.size()); ++i) {
             const int p = parameter(sequence, i, 0);
-            const bool allowed =
-                sequence.private_marker == '?' ? is_allowed_private_mode(p) : p == 4;
-            if (!allowed)
+            if (p != 25)
                 report("mode " + std::to_string(p) +
                        " not one the console sets: " + describe(sequence));
         }
     }
-
-    struct SavedCursor {
-        int column = 1;
-        int row = 1;
-        bool known = false;
-    };
 
     std::string_view output_;
     std::vector<SizeChange> sizes_;
@@ -436,7 +397,6 @@ class HygieneChecker {
     int row_ = 1;
     bool known_ = false;
     bool pending_wrap_ = false;
-    SavedCursor saved_;
     std::vector<std::string> violations_;
     std::size_t dropped_ = 0;
 };

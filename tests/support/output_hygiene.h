@@ -1,9 +1,15 @@
 #pragma once
 
 // The rules every byte the program sends to its terminal must keep: valid UTF-8 without C1
-// code points; of the C0 controls only CR, LF, BS, BEL and ESC; every ESC the start of one
-// of the console's own well-formed sequences; and the cursor never addressed outside the
-// terminal's size at the time.
+// code points; of the C0 controls only CR, LF, BS, BEL and ESC; and every ESC the start of
+// one of the console's own sequences, in the forms its renderer sends them:
+//   CSI row;column H, CSI column G, CSI row d, CSI n A/B/C/D, CSI n S (each parameter left
+//   out or 1 and more); CSI J, CSI 0 J or CSI 2 J; SGR with a reset only first and at most
+//   one foreground (30-37, 90-97), one background (40-47) and one blink (5, 25), or none of
+//   the colours at all; CSI ? 25 h.
+// Nothing else: no other escape, no cursor save and restore, no scrolling region, no other
+// mode, no queries. The cursor is never addressed, nor moved, outside the terminal's size at
+// the time.
 
 #include <cstddef>
 #include <string>

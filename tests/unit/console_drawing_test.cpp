@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ struct DrawCase {
     bool fills_cell;
     int scrolls;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.byte, c.from, c.to, c.fills_cell, c.scrolls);
+}
 
 // On the 80x25 window. A glyph's cell is checked at `from`; after a scroll it has moved one
 // row up.

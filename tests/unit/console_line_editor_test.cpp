@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ struct EditCase {
     std::string_view keys;
     std::string_view line;
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.previous, c.keys, c.line);
+}
 
 // Keys: 1 Ctrl-A, 4 Ctrl-D, 6 Ctrl-F, 8 Backspace, 19 Ctrl-S, 27 Esc, 13 Enter.
 const EditCase edit_cases[] = {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ struct StartCase {
     std::uint8_t right;
     std::uint8_t bottom;
 };
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+    table_case::print(out, c.columns, c.rows, c.right, c.bottom);
+}
 
 class StartSizes : public WindowTest, public ::testing::WithParamInterface<StartCase> {};
 
@@ -98,6 +103,10 @@ struct MoveCase {
     Position to;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.columns, c.rows, c.window_left, c.window_top, c.x, c.y, c.to);
+}
+
 const MoveCase move_cases[] = {
     {"top_left", 80, 25, 0, 0, 1, 1, {1, 1}},
     {"bottom_right", 80, 25, 0, 0, 80, 25, {80, 25}},
@@ -153,11 +162,20 @@ struct ColourStep {
     std::uint8_t colour;
 };
 
+void PrintTo(const ColourStep& step, std::ostream* out) {
+    *out << (step.layer == Layer::foreground ? "foreground " : "background ")
+         << static_cast<int>(step.colour);
+}
+
 struct ColourCase {
     const char* name;
     std::vector<ColourStep> steps;
     std::uint8_t attribute;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.steps, table_case::hex(c.attribute));
+}
 
 const ColourCase colour_cases[] = {
     {"start", {}, 0x07},

@@ -10,6 +10,7 @@
 #include "outflow/texts.h"
 #include "runtime/runtime_start.h"
 #include "support/memory_platform.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -123,6 +124,10 @@ struct AnswerCase {
     bool ends;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    table_case::print(out, c.answer, c.ends);
+}
+
 class RepeatAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(RepeatAnswer, OnlyTwoInTheLow16BitsEndsTheProgram) {
@@ -149,6 +154,10 @@ struct FailureCase {
     int status;
     const char* report;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    table_case::print(out, c.keys, c.status, c.report);
+}
 
 class PassFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -8,6 +8,7 @@
 #include "runtime/real6.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
+#include "support/table_case.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
 #include "unit/runtime_test_device.h"
@@ -30,6 +31,10 @@ struct AcceptedCase {
     const char* text;
     Real6 expected;
 };
+
+void PrintTo(const AcceptedCase& c, std::ostream* out) {
+    table_case::print(out, c.text, c.expected);
+}
 
 class TextAccepted : public ::testing::TestWithParam<AcceptedCase> {};
 
@@ -89,6 +94,10 @@ struct RestCase {
     std::uint8_t unconverted;
     Real6 value;
 };
+
+void PrintTo(const RestCase& c, std::ostream* out) {
+    table_case::print(out, c.text, c.unconverted, c.value);
+}
 
 class TextWithARest : public ::testing::TestWithParam<RestCase> {};
 

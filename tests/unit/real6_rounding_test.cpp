@@ -5,6 +5,7 @@
 
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
+#include "support/table_case.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
 
@@ -51,6 +52,10 @@ struct ShiftCase {
     std::uint64_t expected;
 };
 
+void PrintTo(const ShiftCase& c, std::ostream* out) {
+    table_case::print(out, table_case::hex(c.a), c.distance, table_case::hex(c.expected));
+}
+
 class ShiftRightJam : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(ShiftRightJam, KeepsAOneForAnyBitShiftedOut) {
@@ -74,6 +79,10 @@ struct RoundCase {
     Real6 expected;
     bool overflow;
 };
+
+void PrintTo(const RoundCase& c, std::ostream* out) {
+    table_case::print(out, c.what, c.sign, c.exp, table_case::hex(c.sig), c.expected, c.overflow);
+}
 
 class RoundPack : public ::testing::TestWithParam<RoundCase> {};
 

@@ -9,6 +9,7 @@
 #include "runtime/real6_internals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
+#include "support/table_case.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
 #include "unit/runtime_test_device.h"
@@ -38,6 +39,10 @@ struct VelocityCase {
     const char* velocity;
 };
 
+void PrintTo(const VelocityCase& c, std::ostream* out) {
+    table_case::print(out, c.height, c.velocity);
+}
+
 class VelocityText : public ::testing::TestWithParam<VelocityCase> {};
 
 TEST_P(VelocityText, IsTheRootOf1962TimesTheHeightWithTwoDecimals) {
@@ -62,6 +67,10 @@ struct WriteCase {
     Integer16 decimals;
     const char* text;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    table_case::print(out, c.number, c.width, c.decimals, c.text);
+}
 
 class WriteReal : public ::testing::TestWithParam<WriteCase> {};
 

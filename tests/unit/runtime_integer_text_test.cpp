@@ -5,6 +5,7 @@
 
 #include "runtime/integer_text.h"
 #include "runtime/text_statements.h"
+#include "support/table_case.h"
 #include "unit/runtime_test_device.h"
 
 namespace {
@@ -15,6 +16,10 @@ struct ConversionCase {
     std::int32_t value;
     std::uint8_t unconverted;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* out) {
+    table_case::print(out, c.text, c.failed, c.value, c.unconverted);
+}
 
 IntegerConversion convert(const char* text) {
     return text_to_integer(reinterpret_cast<const std::uint8_t*>(text),
@@ -65,6 +70,10 @@ struct ReadCase {
     std::int32_t value;
     std::uint16_t io_result;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    table_case::print(out, c.line, c.value, c.io_result);
+}
 
 class ReadInteger : public ::testing::TestWithParam<ReadCase> {};
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "platform/platform.h"
 #include "runtime/program_end.h"
 #include "runtime/text_statements.h"
+#include "support/table_case.h"
 #include "unit/runtime_test_device.h"
 
 namespace {
@@ -31,9 +33,15 @@ struct ReportCase {
     const char* report;
 };
 
-// Lets GoogleTest name a case by what it reports rather than by its bytes.
+std::string location_text(CodeLocation location) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", location.segment, location.offset);
+    return text;
+}
+
 void PrintTo(const ReportCase& c, std::ostream* out) {
-    *out << c.report;
+    table_case::print(out, c.code, table_case::shown(location_text(c.location)), c.status,
+                      c.report);
 }
 
 class RunError : public ::testing::TestWithParam<ReportCase> {};

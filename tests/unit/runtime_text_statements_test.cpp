@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/text_statements.h"
+#include "support/table_case.h"
 #include "unit/runtime_test_device.h"
 
 namespace {
@@ -62,6 +63,10 @@ struct PaddingCase {
     Integer16 width;
     const char* written;
 };
+
+void PrintTo(const PaddingCase& c, std::ostream* out) {
+    table_case::print(out, c.text, c.width, c.written);
+}
 
 class WriteText : public ::testing::TestWithParam<PaddingCase> {};
 

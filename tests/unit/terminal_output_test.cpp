@@ -13,7 +13,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "support/output_hygiene.h"
+#include "support/table_case.h"
 #include "terminal/code_page.h"
 #include "terminal/renderer.h"
 
@@ -337,6 +340,10 @@ struct PenCase {
                            // cursor back onto it
 };
 
+void PrintTo(const PenCase& c, std::ostream* out) {
+    table_case::print(out, table_case::hex(c.attribute), c.expected);
+}
+
 class PenChange : public TerminalOutput, public ::testing::WithParamInterface<PenCase> {};
 
 // From grey on black, only the part that changes is sent, through the PC palette.
@@ -391,6 +398,11 @@ struct MotionCase {
     std::uint16_t to_column, to_row;
     const char* expected_motion;
 };
+
+void PrintTo(const MotionCase& c, std::ostream* out) {
+    table_case::print(out, c.name, c.from_column, c.from_row, c.to_column, c.to_row,
+                      c.expected_motion);
+}
 
 class CursorMotion : public TerminalOutput, public ::testing::WithParamInterface<MotionCase> {};
 
@@ -632,7 +644,8 @@ TEST_F(TerminalOutput, FullBufferIsFlushedAndNothingIsLost) {
 
 // Random changes of the kinds the console makes (text in runs, single cells, scrolls, clears,
 // cursor moves), rendered step by step into one terminal, which must show the grid after
-// every step; and every byte sent must be clean.
+// every step; and every byte sent must be clean, also by the end-to-end tests' stricter
+// check of the console's repertoire, over the whole run.
 TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
     constexpr std::uint16_t columns = 40;
     constexpr std::uint16_t rows = 12;
@@ -640,6 +653,7 @@ TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
     attach_terminal(columns, rows);
     std::mt19937 random(2024);
     auto pick = [&random](unsigned limit) { return static_cast<unsigned>(random() % limit); };
+    std::string everything;
     for (int step = 0; step < 400; ++step) {
         const unsigned changes = 1 + pick(4);
         for (unsigned change = 0; change < changes; ++change) {
@@ -671,7 +685,10 @@ TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
         ASSERT_EQ(hygiene_problem(sent), "") << escaped(sent);
         expect_terminal_shows_grid();
         if (HasFailure()) FAIL() << "at step " << step << ": " << escaped(sent);
+        everything += sent;
     }
+    EXPECT_EQ(harness::check_output_hygiene(everything, harness::WindowSize{columns, rows}),
+              std::vector<std::string>{});
 }
 
 TEST(OutputHygiene, CatchesBadOutput) {
