@@ -20,12 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string title = "Použitie Bernoulliho rovnice:";
-const std::string height_prompt = "Zadajte výšku H=";
-const std::string velocity_label = "Rýchlosť kvapaliny V=";
-const std::string dash_line(31, '-');
-const std::string repeat_prompt = "Opakovať ? (1-áno/2-nie)";
-const std::string blank_prompt_row(24, ' ');
+using pass_script::PassScreen;
+using pass_script::shows;
 
 // Forks from several threads at once are safe, but one launch at a time keeps each child from
 // holding another session's descriptors while it starts.
@@ -37,14 +33,6 @@ std::mutex typing_mutex;
 struct ScriptFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-int cell_count(const std::string& utf8) {
-    return static_cast<int>(harness::from_utf8(utf8).size());
-}
-
-bool shows(const harness::PtySession& session, int column, int row, const std::string& text) {
-    return session.text_at(column, row, cell_count(text)) == text;
-}
 
 std::size_t wait_event(harness::PtySession& session, const std::function<bool()>& seen,
                        const std::string& what) {
@@ -72,7 +60,13 @@ void time_echoes(harness::PtySession& session, int keys, std::vector<double>& mi
         const std::string expected = typing ? "5" : " ";
         const auto sent = Clock::now();
         session.send(typing ? "5" : "\x7f");
-        if (!session.wait_for([&] { return shows(session, 17, 5, expected); }, 2s)) {
+        const bool shown = session.wait_for(
+            [&] {
+                return shows(session, pass_script::height_entry_column, pass_script::height_row,
+                             expected);
+            },
+            2s);
+        if (!shown) {
             throw ScriptFailure("no echo of key " + std::to_string(i + 1));
         }
         const auto latency = session.chunks().back().when - sent;
@@ -95,47 +89,31 @@ std::optional<double> peak_resident_kib(pid_t pid) {
 }
 
 PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
-                      const std::string& answer, int echo_keys, std::vector<double>& echoes,
+                      std::string_view answer, int echo_keys, std::vector<double>& echoes,
                       std::optional<double>& peak_kib) {
     PassTimeline at{};
-    const auto event = [&](PassEvent e, const std::function<bool()>& seen, const char* what) {
-        at[static_cast<std::size_t>(e)] = wait_event(session, seen, what);
+    const auto event = [&](PassEvent e, const std::function<bool()>& seen) {
+        at[static_cast<std::size_t>(e)] = wait_event(session, seen, pass_script::describe(e));
+    };
+    const auto screen = [&](PassEvent e) {
+        event(e, [&] { return pass_script::seen(session, e); });
     };
     // The first pass clears a screen that the bench marked; later ones the last pass's.
-    event(
-        PassEvent::cleared,
-        [&] {
-            if (!first) return shows(session, 1, 24, blank_prompt_row);
-            return marked ? !shows(session, 80, 25, "#") : !session.raw_output().empty();
-        },
-        "the cleared screen");
-    event(
-        PassEvent::title, [&] { return shows(session, 22, 1, title); }, "the title");
-    event(
-        PassEvent::figure, [&] { return shows(session, 53, 5, "┌"); }, "the tank figure");
-    event(
-        PassEvent::label_h, [&] { return shows(session, 64, 9, "H"); }, "the label H");
-    event(
-        PassEvent::label_v, [&] { return shows(session, 73, 11, "V"); }, "the label V");
-    event(
-        PassEvent::height_prompt, [&] { return shows(session, 1, 5, height_prompt); },
-        "the height prompt");
+    event(PassEvent::cleared, [&] {
+        if (!first) return pass_script::seen(session, PassEvent::cleared);
+        return marked ? !shows(session, 80, 25, "#") : !session.raw_output().empty();
+    });
+    for (PassEvent e : {PassEvent::title, PassEvent::figure, PassEvent::label_h, PassEvent::label_v,
+                        PassEvent::height_prompt})
+        screen(e);
     if (echo_keys > 0) time_echoes(session, echo_keys, echoes);
-    session.send_parts({"1", "0", "\r"}, 20ms);
-    event(
-        PassEvent::height_entered,
-        [&] { return shows(session, 17, 5, "10") && session.cursor().row == 6; },
-        "the echo of the height and Enter");
-    event(
-        PassEvent::velocity, [&] { return shows(session, 22, 17, velocity_label); },
-        "the velocity label");
-    event(
-        PassEvent::dash_line, [&] { return shows(session, 22, 18, dash_line); }, "the dashes");
-    event(
-        PassEvent::repeat_prompt, [&] { return shows(session, 1, 24, repeat_prompt); },
-        "the repeat prompt");
-    if (answer == "2") peak_kib = peak_resident_kib(session.pid());
-    session.send_parts({answer, "\r"}, 20ms);
+    const std::string height(pass_script::scripted_height);
+    session.send_parts({height.substr(0, 1), height.substr(1), "\r"}, 20ms);
+    for (PassEvent e : {PassEvent::height_entered, PassEvent::velocity, PassEvent::dash_line,
+                        PassEvent::repeat_prompt})
+        screen(e);
+    if (answer == pass_script::last_pass) peak_kib = peak_resident_kib(session.pid());
+    session.send_parts({std::string(answer), "\r"}, 20ms);
     return at;
 }
 
@@ -190,6 +168,8 @@ ProgramRun run_program(const RunPlan& plan) {
     try {
         std::optional<ProbeFile> probe_file;
         harness::LaunchOptions options;
+        options.columns = plan.columns;
+        options.rows = plan.rows;
         if (plan.probe) {
             probe_file.emplace();
             options.environment.push_back(std::string("LD_PRELOAD=") + OUTFLOW_BENCH_PROBE);
@@ -201,7 +181,9 @@ ProgramRun run_program(const RunPlan& plan) {
         try {
             for (int pass = 1; pass <= plan.passes; ++pass) {
                 const bool last = pass == plan.passes;
-                run.passes.push_back(run_pass(*session, pass == 1, marked, last ? "2" : "1",
+                const std::string_view answer =
+                    last ? pass_script::last_pass : pass_script::another_pass;
+                run.passes.push_back(run_pass(*session, pass == 1, marked, answer,
                                               pass == 1 ? plan.echo_keys : 0, run.echo_microseconds,
                                               run.peak_kib));
             }

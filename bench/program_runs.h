@@ -1,7 +1,8 @@
 #pragma once
 
-// The whole program in an 80x25 pseudo-terminal, driven through its passes as a user would:
-// H = 10 at the height prompt, 1 at the repeat prompt for another pass, 2 for the last.
+// The whole program in a pseudo-terminal (80x25 unless planned otherwise), driven through its
+// passes as a user would by the pass script: H = 10 at the height prompt, 1 at the repeat
+// prompt for another pass, 2 for the last.
 // What each run records is turned into figures by program_figures.
 
 #include <array>
@@ -10,26 +11,17 @@
 #include <vector>
 
 #include "probe/probe_counters.h"
+#include "support/pass_script.h"
 #include "support/pty_harness.h"
 
 namespace bench {
 
 using harness::Clock;
 
-// The screen changes of a pass whose times the figures use, in the order they appear.
-enum class PassEvent : int {
-    cleared,
-    title,
-    figure,
-    label_h,
-    label_v,
-    height_prompt,
-    height_entered,  // the echo of Enter after "10"
-    velocity,
-    dash_line,  // the 31st dash
-    repeat_prompt,
-};
-inline constexpr std::size_t pass_event_count = 10;
+// The screens of a pass whose times the figures use, in the order they appear: those of the
+// pass script that the end-to-end tests drive too.
+using PassEvent = pass_script::PassScreen;
+inline constexpr std::size_t pass_event_count = pass_script::pass_screen_count;
 
 // For each event, the index of the output chunk after which the screen first showed it.
 using PassTimeline = std::array<std::size_t, pass_event_count>;
@@ -38,6 +30,8 @@ struct RunPlan {
     int passes = 1;
     bool probe = false;  // preload the allocation and write counter
     int echo_keys = 0;   // keys typed and erased at the first height prompt, each timed
+    int columns = 80;    // the terminal's size
+    int rows = 25;
 };
 
 struct ProgramRun {
