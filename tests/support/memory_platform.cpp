@@ -137,8 +137,26 @@ void end_process(std::uint8_t status) {
 
 namespace {
 
+void count_unmarked_changes(const Screen& screen) {
+    auto& s = state();
+    if (s.presented != &screen || s.shown_cells.size() != std::size_t{screen.columns} * screen.rows)
+        return;
+    for (std::uint16_t row = 0; row < screen.rows; ++row) {
+        if (screen.changed_rows[row]) continue;
+        const std::size_t first = std::size_t{row} * screen.columns;
+        for (std::size_t index = first; index < first + screen.columns; ++index) {
+            if (screen.cells[index].byte != s.shown_cells[index].byte ||
+                screen.cells[index].attribute != s.shown_cells[index].attribute) {
+                ++s.record.unmarked_changed_rows;
+                break;
+            }
+        }
+    }
+}
+
 void show_grid(Screen& screen) {
     auto& s = state();
+    count_unmarked_changes(screen);
     s.presented = &screen;
     s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
     s.shown_column = screen.cursor_column;
