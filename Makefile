@@ -4,12 +4,17 @@
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
 INSTALL := scripts/install-packages.sh
-# Every group there is, for `make deps`.
-GROUPS := $(sort $(basename $(notdir $(wildcard scripts/packages/*.txt))))
+# Every group there is, for `make deps`, but npm: that one is installed only when the
+# Node.js on the PATH has no npm of its own (scripts/install-node-modules.sh).
+GROUPS := $(filter-out npm,$(sort $(basename $(notdir $(wildcard scripts/packages/*.txt)))))
 # The formatter is installed only when there is none.
 FORMATTER := command -v clang-format >/dev/null || $(INSTALL) format
 
-.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean
+# Where make install puts the program; DESTDIR, when given, is put before it, as packagers do.
+PREFIX ?= /usr/local
+
+.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
+        install package package-test web-deps web web-test screenshot
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -29,6 +34,26 @@ test:
 	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
+
+# The program of make build and its compressed manual page, installed from build/.
+install: build
+	@cmake --build --preset default --target outflow.1_gz
+	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The .deb, built with the flags Debian builds its own packages with (hardening included).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@$(INSTALL) build packaging
+	@cmake --preset package $(WERROR) \
+	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cmake --build --preset package --target package
+
+# The manual page, make install and the .deb, with the packaging tools; CI runs it after
+# make test.
+package-test: package
+	@ctest --preset package
 
 # The differential tests against MPFR: 11 tests of 12,500,000 cases each, 1.375 x 10^8 in all.
 test-long:
@@ -59,6 +84,23 @@ fuzz:
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
+# The page: build-web/outflow.html, the program as WebAssembly with its terminal widget in
+# one file, and its tests in headless Chromium.
+web-deps:
+	@$(INSTALL) build web
+	@scripts/install-node-modules.sh
+
+web: web-deps
+	@cmake --preset web $(WERROR) >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+	@echo "$(CURDIR)/build-web/outflow.html"
+
+web-test: web
+	@node --test --test-reporter=spec web/tests/page.test.mjs
+
+screenshot: web
+	@node web/tests/screenshot.mjs docs/screenshot.png
+
 format:
 	@$(FORMATTER)
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -68,4 +110,4 @@ format-check:
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz
+	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web

@@ -1,8 +1,10 @@
 #include "console/console.h"
+#include "outflow/command_line.h"
 #include "outflow/demonstration.h"
 #include "runtime/runtime_start.h"
 
-int main() {
+int main(int argument_count, char** arguments) {
+    follow_command_line(argument_count, arguments);
     runtime_start();
     console_start();
     run_demonstration();

@@ -23,6 +23,9 @@ void restore_interrupts();
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity);
 // Writes all bytes to the process's standard output (file descriptor 1).
 void write_standard_output(const std::uint8_t* bytes, std::size_t count);
+// Writes all bytes to the process's standard error (file descriptor 2), for the few lines
+// that are not the program's output: a usage mistake on the command line, say.
+void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
 
 // ---- The terminal ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 
 #include "posix/state.h"
@@ -72,10 +73,17 @@ void resume() {
     if (state.taken != 0) enter_raw_mode();
 }
 
+// NO_COLOR set and not empty: the user wants the terminal's own colours.
+bool colours_unwanted() {
+    const char* setting = std::getenv("NO_COLOR");
+    return setting != nullptr && setting[0] != '\0';
+}
+
 }  // namespace
 
 void start_output(std::uint16_t columns, std::uint16_t rows) {
     choose_glyphs();
+    state.view.colourless = colours_unwanted();
     terminal::forget_view(state.view, columns, rows);
 }
 

@@ -40,9 +40,14 @@ void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     posix::write_fully(STDOUT_FILENO, bytes, count);
 }
 
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    posix::write_fully(STDERR_FILENO, bytes, count);
+}
+
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {
+    posix::write_size_note();
     _exit(status);
 }
 

@@ -32,6 +32,7 @@ void end_at_once(int) {
         [[maybe_unused]] const ssize_t ignored =
             write(state.descriptor, reset_sequence, reset_length);
     }
+    write_size_note();
     _exit(state.end_status);
 }
 

@@ -54,6 +54,10 @@ struct State {
     std::uint8_t erase_character = 127;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     std::uint8_t end_status = 255;
+    // Where the window is smaller than the picture, the line that says so on standard error
+    // at the end; written ahead, since a signal handler may be the one to send it.
+    char size_note[80] = {};
+    std::size_t size_note_length = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
@@ -107,6 +111,9 @@ void put_settings_back();
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
 [[noreturn]] void end_on_hang_up();
+// On every way out, once the terminal has been given back: the size note, if there is one.
+// Safe in a signal handler.
+void write_size_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 void open_wake_pipe();

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace posix {
 
@@ -19,13 +23,39 @@ constexpr std::uint16_t default_columns = 80;
 constexpr std::uint16_t default_rows = 25;
 constexpr std::uint8_t no_terminal_status = 1;
 
-constexpr char no_terminal_message[] =
+// The picture's size, and the smallest window that still shows all of it.
+constexpr std::uint16_t picture_columns = 80;
+constexpr std::uint16_t picture_rows = 25;
+constexpr std::uint16_t least_rows = 24;
+
+constexpr std::string_view no_terminal_message =
     "outflow: no terminal: this program needs an interactive terminal\n";
+constexpr std::string_view dumb_terminal_message =
+    "outflow: the terminal (TERM=dumb) cannot place the cursor, which this program needs\n";
+
+[[noreturn]] void end_before_start(std::string_view message) {
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+    _exit(no_terminal_status);
+}
 
 [[noreturn]] void end_without_terminal() {
-    [[maybe_unused]] const ssize_t ignored =
-        write(STDERR_FILENO, no_terminal_message, sizeof no_terminal_message - 1);
-    _exit(no_terminal_status);
+    end_before_start(no_terminal_message);
+}
+
+bool terminal_is_dumb() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr && std::strcmp(name, "dumb") == 0;
+}
+
+// The window is the terminal's size at the start and keeps it for the whole run.
+void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
+    state.size_note_length = 0;
+    if (columns >= picture_columns && rows >= least_rows) return;
+    const int length = std::snprintf(state.size_note, sizeof state.size_note,
+                                     "outflow: the terminal was %ux%u; the picture needs %ux%u\n",
+                                     unsigned{columns}, unsigned{rows}, unsigned{picture_columns},
+                                     unsigned{picture_rows});
+    if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
 }
 
 // Keys arrive one by one and unchanged: no line editing or echo, no flow control (Ctrl-S and
@@ -83,7 +113,14 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
 
 [[noreturn]] void end_on_hang_up() {
     platform::leave_terminal();
+    write_size_note();
     _exit(state.end_status);
+}
+
+void write_size_note() {
+    if (state.size_note_length == 0) return;
+    [[maybe_unused]] const ssize_t ignored =
+        write(STDERR_FILENO, state.size_note, state.size_note_length);
 }
 
 }  // namespace posix
@@ -100,6 +137,8 @@ void open_terminal(Screen& screen) {
         posix::measure_size(screen.columns, screen.rows);
         return;
     }
+    // Checked before /dev/tty is opened, so that such a terminal is never touched.
+    if (posix::terminal_is_dumb()) posix::end_before_start(posix::dumb_terminal_message);
     const int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) posix::end_without_terminal();
     termios saved{};
@@ -112,6 +151,7 @@ void open_terminal(Screen& screen) {
     state.erase_character = saved.c_cc[VERASE];
     posix::open_wake_pipe();
     posix::measure_size(screen.columns, screen.rows);
+    posix::prepare_size_note(screen.columns, screen.rows);
     posix::start_output(screen.columns, screen.rows);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.

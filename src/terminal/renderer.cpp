@@ -135,11 +135,13 @@ void put_parameter(Piece& piece, unsigned parameter) {
 
 // Every part of the pen from a reset, for a terminal whose pen is unknown or when that is
 // shorter than changing the parts that differ.
-Piece full_pen(std::uint8_t attribute) {
+Piece full_pen(std::uint8_t attribute, bool colourless) {
     Piece piece = sequence_start();
     put_parameter(piece, 0);
-    put_parameter(piece, foreground_parameter(attribute));
-    put_parameter(piece, background_parameter(attribute));
+    if (!colourless) {
+        put_parameter(piece, foreground_parameter(attribute));
+        put_parameter(piece, background_parameter(attribute));
+    }
     if ((attribute & blink_bit) != 0) put_parameter(piece, 5);
     put(piece, 'm');
     return piece;
@@ -154,11 +156,22 @@ Piece pen_change(std::uint8_t from, std::uint8_t to) {
     return piece;
 }
 
+// The pen the terminal holds, as far as a change has to say: without colours only blink can
+// differ, and a change of colour alone sends nothing (an empty change would be a reset).
+std::uint8_t pen_to_change(const TerminalView& view, std::uint8_t attribute) {
+    if (!view.colourless) return view.pen;
+    return static_cast<std::uint8_t>((attribute & ~blink_bit) | (view.pen & blink_bit));
+}
+
 void set_pen(Render& render, std::uint8_t attribute) {
     TerminalView& view = render.view;
     if (view.pen_known && view.pen == attribute) return;
-    const Piece full = full_pen(attribute);
-    send(render, view.pen_known ? shorter(pen_change(view.pen, attribute), full) : full);
+    const Piece full = full_pen(attribute, view.colourless);
+    if (!view.pen_known) {
+        send(render, full);
+    } else if (const std::uint8_t from = pen_to_change(view, attribute); from != attribute) {
+        send(render, shorter(pen_change(from, attribute), full));
+    }
     view.pen_known = true;
     view.pen = attribute;
 }

@@ -52,6 +52,10 @@ struct TerminalView {
     // it was forgotten, after an erase of the whole screen, after a scroll. The next render
     // then compares every row instead of the changed ones alone.
     bool every_row_in_doubt;
+    // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
+    // still record the grid's attributes, so that what is drawn, and when, stays the same.
+    // Kept by forget_view.
+    bool colourless;
     ViewCell cells[platform::max_columns * platform::max_rows];
 };
 

@@ -21,6 +21,7 @@ struct State {
     std::string standard_input;
     std::size_t standard_input_read = 0;
     std::string standard_output;
+    std::string standard_error;
     bool break_in_next_sleep = false;
     volatile std::sig_atomic_t* break_pending = nullptr;
     // The grid handed over when the terminal opened.
@@ -80,6 +81,10 @@ const std::string& standard_output() {
     return state().standard_output;
 }
 
+const std::string& standard_error() {
+    return state().standard_error;
+}
+
 const Record& record() {
     return state().record;
 }
@@ -129,6 +134,10 @@ void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
         s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
     }
     s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    state().standard_error.append(reinterpret_cast<const char*>(bytes), count);
 }
 
 void end_process(std::uint8_t status) {

@@ -35,6 +35,7 @@ std::size_t keys_waiting();
 
 void set_standard_input(std::string_view bytes);
 const std::string& standard_output();
+const std::string& standard_error();
 
 struct Record {
     bool interrupts_taken = false;

@@ -109,14 +109,26 @@ bool shows_colour(const VTermColor& shown, unsigned pc_colour) {
     return VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == terminal_index(pc_colour);
 }
 
+// The colours of a cell or of the pen as recorded: without colours the terminal keeps its own
+// whatever the record says.
+bool shows_foreground(const VTermColor& shown, std::uint8_t attribute, bool colourless) {
+    return colourless ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : shows_colour(shown, attribute & 0x0F);
+}
+
+bool shows_background(const VTermColor& shown, std::uint8_t attribute, bool colourless) {
+    return colourless ? VTERM_COLOR_IS_DEFAULT_BG(&shown)
+                      : shows_colour(shown, (attribute >> 4) & 7);
+}
+
 // What libvterm shows against what the renderer has recorded for a cell: everything, the
 // foreground and blink of blanks included, since the cursor shows them.
-std::string record_mismatch(const VTermScreenCell& shown, const terminal::ViewCell& recorded) {
+std::string record_mismatch(const VTermScreenCell& shown, const terminal::ViewCell& recorded,
+                            bool colourless) {
     const std::uint32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
     std::string problems;
     if (glyph != code_page_852_glyph(recorded.byte)) problems += " glyph";
-    if (!shows_colour(shown.fg, recorded.attribute & 0x0F)) problems += " foreground";
-    if (!shows_colour(shown.bg, (recorded.attribute >> 4) & 7)) problems += " background";
+    if (!shows_foreground(shown.fg, recorded.attribute, colourless)) problems += " foreground";
+    if (!shows_background(shown.bg, recorded.attribute, colourless)) problems += " background";
     if (shown.attrs.blink != ((recorded.attribute & 0x80) != 0)) problems += " blink";
     return problems;
 }
@@ -256,7 +268,8 @@ class TerminalOutput : public ::testing::Test {
                     view.cells[static_cast<std::size_t>(row) * platform::max_columns +
                                static_cast<std::size_t>(column)];
                 if (!recorded.known) continue;
-                const std::string problem = record_mismatch(terminal_->cell(column, row), recorded);
+                const std::string problem =
+                    record_mismatch(terminal_->cell(column, row), recorded, view.colourless);
                 if (!problem.empty() && ++mismatches <= 5)
                     ADD_FAILURE() << "record of cell (" << column << "," << row << "):" << problem;
             }
@@ -268,10 +281,11 @@ class TerminalOutput : public ::testing::Test {
             EXPECT_EQ(cursor.row, view.cursor_row) << "recorded cursor row";
         }
         if (view.pen_known) {
-            EXPECT_TRUE(shows_colour(terminal_->pen(VTERM_ATTR_FOREGROUND).color, view.pen & 0x0F))
+            EXPECT_TRUE(shows_foreground(terminal_->pen(VTERM_ATTR_FOREGROUND).color, view.pen,
+                                         view.colourless))
                 << "recorded pen foreground";
-            EXPECT_TRUE(
-                shows_colour(terminal_->pen(VTERM_ATTR_BACKGROUND).color, (view.pen >> 4) & 7))
+            EXPECT_TRUE(shows_background(terminal_->pen(VTERM_ATTR_BACKGROUND).color, view.pen,
+                                         view.colourless))
                 << "recorded pen background";
             EXPECT_EQ(terminal_->pen(VTERM_ATTR_BLINK).boolean != 0, (view.pen & 0x80) != 0)
                 << "recorded pen blink";
@@ -689,6 +703,117 @@ TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
     }
     EXPECT_EQ(harness::check_output_hygiene(everything, harness::WindowSize{columns, rows}),
               std::vector<std::string>{});
+}
+
+// ---- Without colours ---------------------------------------------------------------------
+
+// The parameters of each SGR sequence in the bytes, and the bytes without them.
+struct PenSplit {
+    std::vector<std::string> pens;
+    std::string rest;
+};
+
+PenSplit split_pens(const std::string& bytes) {
+    PenSplit split;
+    for (std::size_t index = 0; index < bytes.size();) {
+        if (bytes.compare(index, 2, "\x1b[") == 0) {
+            const std::size_t end = bytes.find_first_not_of("0123456789;", index + 2);
+            if (end != std::string::npos && bytes[end] == 'm') {
+                split.pens.push_back(bytes.substr(index + 2, end - index - 2));
+                index = end + 1;
+                continue;
+            }
+        }
+        split.rest += bytes[index++];
+    }
+    return split;
+}
+
+bool names_no_colour(const std::string& pen) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(pen.find(';', start), pen.size());
+        const std::string parameter = pen.substr(start, end - start);
+        if (parameter != "0" && parameter != "5" && parameter != "25") return false;
+        if (end == pen.size()) return true;
+        start = end + 1;
+    }
+}
+
+TEST_F(TerminalOutput, WithoutColoursOnlyBlinkAndResetAreSent) {
+    view_->colourless = true;
+    put_text(0, 0, "AB", 0x1E);
+    const PenSplit first = split_pens(render());
+    ASSERT_FALSE(first.pens.empty());
+    EXPECT_EQ(first.pens.front(), "0") << "the first pen in full";
+    for (const PenCase& c : {PenCase{0x09, "A\r"}, PenCase{0x19, "A\r"},
+                             PenCase{0x87, "\x1b[5mA\r"}, PenCase{0xF0, "\x1b[5mA\r"}}) {
+        set_size(80, 25);
+        view_->colourless = true;
+        settle();
+        cell(0, 0) = {'A', c.attribute};
+        EXPECT_EQ(escaped(render()), escaped(c.expected)) << int{c.attribute};
+    }
+}
+
+// The same changes drawn with and without colours: without them every SGR names only a reset
+// or blink, every other byte is the same, and the terminal shows the grid's glyphs and blink
+// in its own default colours.
+TEST_F(TerminalOutput, WithoutColoursEverythingButTheColourIsTheSame) {
+    constexpr std::uint16_t columns = 40;
+    constexpr std::uint16_t rows = 12;
+    set_size(columns, rows);
+    VirtualTerminal plain_terminal(columns, rows);
+    auto plain_view = std::make_unique<terminal::TerminalView>();
+    terminal::forget_view(*plain_view, columns, rows);
+    plain_view->colourless = true;
+    auto plain_output = std::make_unique<CapturedOutput>();
+    std::mt19937 random(852);
+    auto pick = [&random](unsigned limit) { return static_cast<unsigned>(random() % limit); };
+    for (int step = 0; step < 200; ++step) {
+        const auto attribute = static_cast<std::uint8_t>(random());
+        if (pick(10) == 0) {
+            scroll_grid(attribute);
+        } else if (pick(20) == 0) {
+            fill_grid({' ', attribute});
+        } else {
+            const auto row = static_cast<std::uint16_t>(pick(rows));
+            auto column = static_cast<std::uint16_t>(pick(columns));
+            for (unsigned length = 1 + pick(12); length > 0 && column < columns; --length)
+                cell(column++, row) = {static_cast<std::uint8_t>(32 + pick(224)), attribute};
+        }
+        place_cursor(static_cast<std::uint16_t>(pick(columns)),
+                     static_cast<std::uint16_t>(pick(rows)));
+        // The pending scrolls are for both renders, so the coloured one clears them.
+        plain_output->output = {plain_output->buffer, sizeof plain_output->buffer, 0,
+                                capture_flush};
+        plain_output->sent.clear();
+        terminal::render_screen(*plain_view, *screen_, glyphs_, plain_output->output);
+        capture_flush(plain_output->output);
+        const std::string plain = plain_output->sent;
+        plain_terminal.feed(plain);
+        const std::string coloured = render();
+
+        const PenSplit plain_split = split_pens(plain);
+        for (const std::string& pen : plain_split.pens)
+            ASSERT_TRUE(names_no_colour(pen)) << "\\e[" << pen << "m at step " << step;
+        ASSERT_EQ(escaped(plain_split.rest), escaped(split_pens(coloured).rest)) << "step " << step;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const VTermScreenCell shown = plain_terminal.cell(column, row);
+                const Cell& wanted =
+                    grid_cell(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
+                const std::uint32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+                ASSERT_EQ(glyph, code_page_852_glyph(wanted.byte)) << column << "," << row;
+                ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&shown.fg)) << column << "," << row;
+                ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&shown.bg)) << column << "," << row;
+                if (wanted.byte != ' ') {
+                    ASSERT_EQ(shown.attrs.blink, (wanted.attribute & 0x80) != 0)
+                        << column << "," << row;
+                }
+            }
+        }
+    }
 }
 
 TEST(OutputHygiene, CatchesBadOutput) {

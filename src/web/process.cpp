@@ -1,0 +1,37 @@
+// The process on a page: no signals to take over, no standard input, standard output and
+// standard error on the same widget as the console (as on a PC, where the report of a
+// run-time error appears on the screen at the cursor), pauses that give the page's thread
+// back, and the exit status handed to the page.
+
+#include "web/state.h"
+
+namespace platform {
+
+// A page has no signals: closing it ends the program without anything to put back.
+void take_over_interrupts(std::uint8_t) {}
+
+void restore_interrupts() {}
+
+// A page has no standard input: it reads as ended.
+std::size_t read_standard_input(std::uint8_t*, std::size_t) {
+    return 0;
+}
+
+void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    web::page::write_standard_output(bytes, count);
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    web::page::write_standard_error(bytes, count);
+}
+
+void end_process(std::uint8_t status) {
+    web::page::exit(status);
+}
+
+// Keys typed meanwhile stay queued in the page, and a break key press only sets the flags.
+void sleep_ms(std::uint16_t milliseconds) {
+    web::page::sleep(milliseconds);
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// Debian's Chromium, headless, driven through the DevTools protocol by puppeteer-core: the
+// page opened from disk as a student would open it, the keys typed as on a keyboard.
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const sourceRoot = join(here, '..', '..', '..');
+export const pagePath = process.env.OUTFLOW_PAGE ?? join(sourceRoot, 'build-web', 'outflow.html');
+export const pageUrl = pathToFileURL(pagePath).href;
+const chromium = process.env.OUTFLOW_CHROMIUM ?? '/usr/bin/chromium';
+const inPage = readFileSync(join(here, 'in_page.js'), 'utf8');
+
+// Generous: the machine may be busy, and a wait ends as soon as the screen is there.
+export const deadlineMs = 20000;
+
+// A fresh profile each time, and nothing that talks to the network on its own.
+export async function launchBrowser() {
+    const profile = mkdtempSync(join(tmpdir(), 'outflow-chromium-'));
+    const args = [
+        '--headless',
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        `--user-data-dir=${profile}`,
+    ];
+    // Chromium's sandbox refuses to run as root.
+    if (process.getuid?.() === 0) args.unshift('--no-sandbox');
+    const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The page in a context of its own, with what went wrong on it and every request it made.
+export async function openPage(browser, viewport = { width: 1100, height: 800 }) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const problems = [];
+    const requests = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+        if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    });
+    page.on('request', (request) => requests.push(request.url()));
+    await page.setViewport(viewport);
+    await page.evaluateOnNewDocument(inPage);
+    await page.goto(pageUrl, { waitUntil: 'load' });
+    return { page, context, problems, requests };
+}
+
+// The time on the page's clock at which the condition (see in_page.js) first held.
+export function waitFor(page, condition, deadline = deadlineMs) {
+    return page.evaluate((c, d) => window.outflowTest.waitFor(c, d), condition, deadline);
+}
+
+export function text(column, row, value) {
+    return { text: value, column, row };
+}
+
+export function rowText(page, row) {
+    return page.evaluate((r) => window.outflowTest.rowText(r), row);
+}
+
+export function cursor(page) {
+    return page.evaluate(() => window.outflowTest.cursor());
+}
+
+export function snapshot(page) {
+    return page.evaluate(() => window.outflowTest.snapshot());
+}
+
+export function run(page) {
+    return page.evaluate(() => {
+        const current = window.outflowPage.run;
+        return {
+            mainStartedAt: current.mainStartedAt,
+            exitStatus: current.exitStatus,
+            standardOutput: current.standardOutput,
+            standardError: current.standardError,
+        };
+    });
+}
+
+export async function statusLine(page) {
+    return page.$eval('#status', (line) => ({
+        shown: !line.hidden,
+        exitStatus: line.dataset.exitStatus,
+        text: document.getElementById('status-text').textContent,
+    }));
+}
+
+// Ctrl-C as a person types it: the widget turns it into the byte 3.
+export async function pressCtrlC(page) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+}
+
+// The renderer's main thread: the seconds it spent running tasks and script, and when.
+export async function processorMetrics(cdp) {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return {
+        at: value('Timestamp'),
+        task: value('TaskDuration'),
+        script: value('ScriptDuration'),
+    };
+}
+
+// The places the demonstration reports run-time errors at, from its one table of them.
+export function codeLocation(name) {
+    const table = readFileSync(join(sourceRoot, 'src', 'outflow', 'code_locations.h'), 'utf8');
+    const entry = new RegExp(`CodeLocation ${name}\\{(\\w+), (0x[0-9A-Fa-f]+)\\}`).exec(table);
+    if (entry === null) throw new Error(`no code location ${name}`);
+    return { segment: Number(entry[1]), offset: Number(entry[2]) };
+}
+
+// "Runtime error 106 at 0000:00C3."
+export function reportLine(code, location) {
+    const hex = (word) => word.toString(16).toUpperCase().padStart(4, '0');
+    const status = String(code).padStart(3, '0');
+    return `Runtime error ${status} at ${hex(location.segment)}:${hex(location.offset)}.`;
+}

@@ -1,0 +1,101 @@
+// Put into the page before its own script runs: reads the widget's screen and waits, without
+// polling, for a screen the tests expect. Every wait is checked again each time the widget
+// has shown more of the program's output, and when the program ends.
+'use strict';
+
+window.outflowTest = (() => {
+    function terminal() {
+        return window.outflowPage.terminal;
+    }
+
+    // One row of the screen as text, one character per cell.
+    function rowText(row) {
+        const buffer = terminal().buffer.active;
+        const line = buffer.getLine(buffer.viewportY + row - 1);
+        const cell = buffer.getNullCell();
+        let text = '';
+        for (let column = 0; column < terminal().cols; ++column) {
+            line.getCell(column, cell);
+            text += cell.getChars() || ' ';
+        }
+        return text;
+    }
+
+    function cursor() {
+        const buffer = terminal().buffer.active;
+        return { column: buffer.cursorX + 1, row: buffer.cursorY + 1 };
+    }
+
+    // A widget colour as the tests name it: 'default', a palette number, or 'rgb'.
+    function colour(isDefault, isPalette, value) {
+        if (isDefault) return 'default';
+        return isPalette ? value : 'rgb';
+    }
+
+    // Every cell (character, foreground, background) and the cursor.
+    function snapshot() {
+        const buffer = terminal().buffer.active;
+        const cell = buffer.getNullCell();
+        const cells = [];
+        for (let row = 0; row < terminal().rows; ++row) {
+            const line = buffer.getLine(buffer.viewportY + row);
+            for (let column = 0; column < terminal().cols; ++column) {
+                line.getCell(column, cell);
+                cells.push({
+                    ch: cell.getChars() || ' ',
+                    fg: colour(cell.isFgDefault(), cell.isFgPalette(), cell.getFgColor()),
+                    bg: colour(cell.isBgDefault(), cell.isBgPalette(), cell.getBgColor()),
+                });
+            }
+        }
+        return { columns: terminal().cols, rows: terminal().rows, cursor: cursor(), cells };
+    }
+
+    function dump() {
+        const rows = [];
+        for (let row = 1; row <= terminal().rows; ++row) rows.push(`|${rowText(row)}|`);
+        const at = cursor();
+        return `${rows.join('\n')}\ncursor ${at.column} ${at.row}`;
+    }
+
+    // A condition on the screen or the run: { text, column, row }, { cursor: {column, row} },
+    // { ended: true }, or { all: [conditions] }.
+    function holds(condition) {
+        if (condition.all !== undefined) return condition.all.every(holds);
+        if (condition.ended) {
+            const run = window.outflowPage.run;
+            return run !== null && run.exitStatus !== null && !document.getElementById('status').hidden;
+        }
+        if (condition.cursor !== undefined) {
+            const at = cursor();
+            return at.column === condition.cursor.column && at.row === condition.cursor.row;
+        }
+        const from = condition.column - 1;
+        return rowText(condition.row).slice(from, from + condition.text.length) === condition.text;
+    }
+
+    // Resolves with the time on the page's clock at which the condition first held.
+    function waitFor(condition, deadlineMs) {
+        return new Promise((resolve, reject) => {
+            const events = ['outflow-output', 'outflow-exit'];
+            let timer = null;
+            const stop = () => {
+                events.forEach((name) => window.removeEventListener(name, check));
+                clearTimeout(timer);
+            };
+            function check() {
+                if (window.outflowPage === undefined || !holds(condition)) return;
+                stop();
+                resolve(performance.now());
+            }
+            events.forEach((name) => window.addEventListener(name, check));
+            timer = setTimeout(() => {
+                stop();
+                reject(new Error(`no ${JSON.stringify(condition)} within ${deadlineMs} ms:\n${dump()}`));
+            }, deadlineMs);
+            check();
+        });
+    }
+
+    return { rowText, cursor, snapshot, dump, holds, waitFor };
+})();
