@@ -98,7 +98,6 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.ten.resize(runs_of(options.runs));
     runs.keyed.resize(runs_of(options.runs));
     runs.echoes.resize(3);
-    runs.round_trips.resize(3);
     runs.program_starts.resize(runs_of(options.runs));
     runs.echo_starts.resize(runs_of(options.runs));
 
@@ -124,10 +123,8 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     });
     join_all(timed);
     start_each<bench::ProgramRun>(runs.echoes, timed, [] {
-        return bench::run_program({1, false, 1000});
+        return bench::run_program({1, false, 1000, 80, 25, true});
     });
-    start_each<bench::ReferenceRun>(runs.round_trips, timed,
-                                    [] { return bench::bare_round_trips(1000); });
     start_each<bench::ReferenceRun>(runs.program_starts, timed, bench::program_start_up);
     start_each<bench::ReferenceRun>(runs.echo_starts, timed, bench::echo_start_up);
     join_all(timed);

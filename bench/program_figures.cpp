@@ -92,25 +92,26 @@ FigureRow ratio_row(const std::string& figure, const std::string& target,
     return row;
 }
 
-std::optional<double> median_echo(const std::vector<ProgramRun>& runs) {
+// The median over the echo runs of each run's median of `values`.
+std::optional<double> median_of_medians(
+    const std::vector<ProgramRun>& runs,
+    const std::function<const std::vector<double>&(const ProgramRun&)>& values) {
     std::vector<double> medians;
     for (const ProgramRun& run : runs) {
-        if (run.echo_microseconds.empty() || !run.failure.empty()) continue;
-        medians.push_back(spread_of(run.echo_microseconds)->median);
+        if (values(run).empty() || !run.failure.empty()) continue;
+        medians.push_back(spread_of(values(run))->median);
     }
     const auto spread = spread_of(medians);
     if (!spread) return std::nullopt;
     return spread->median;
 }
 
-std::optional<double> median_round_trip(const std::vector<ReferenceRun>& runs) {
-    std::vector<double> medians;
-    for (const ReferenceRun& run : runs) {
-        if (!run.values.empty()) medians.push_back(spread_of(run.values)->median);
-    }
-    const auto spread = spread_of(medians);
-    if (!spread) return std::nullopt;
-    return spread->median;
+const std::vector<double>& echoes_of(const ProgramRun& run) {
+    return run.echo_microseconds;
+}
+
+const std::vector<double>& round_trips_of(const ProgramRun& run) {
+    return run.round_trip_microseconds;
 }
 
 // The figures of what a present costs: a further pass, a larger terminal, a typed key.
@@ -192,18 +193,28 @@ FigureRow echo_row(const ProgramRuns& runs) {
     return row;
 }
 
+FigureRow round_trip_row(const ProgramRuns& runs) {
+    std::vector<double> medians;
+    for (const ProgramRun& run : runs.echoes) {
+        if (!run.round_trip_microseconds.empty() && run.failure.empty())
+            medians.push_back(spread_of(run.round_trip_microseconds)->median);
+    }
+    FigureRow row{"bare pseudo-terminal round trip (cat in raw mode), after each key",
+                  "(reference)", first_failure(runs.echoes), Verdict::not_measured};
+    if (const auto spread = spread_of(medians)) {
+        row.measured = format_spread(*spread, 1, " us");
+        row.verdict = Verdict::reference;
+    }
+    return row;
+}
+
 FigureRow reference_row(const std::string& figure, const std::vector<ReferenceRun>& runs,
-                        int decimals, const std::string& unit, bool median_of_each) {
+                        int decimals, const std::string& unit) {
     std::vector<double> values;
     std::string failure = "no run";
     for (const ReferenceRun& run : runs) {
         if (!run.failure.empty()) failure = run.failure;
-        if (run.values.empty()) continue;
-        if (median_of_each) {
-            values.push_back(spread_of(run.values)->median);
-        } else {
-            values.insert(values.end(), run.values.begin(), run.values.end());
-        }
+        values.insert(values.end(), run.values.begin(), run.values.end());
     }
     const auto spread = spread_of(values);
     if (!spread) return {figure, "(reference)", failure, Verdict::not_measured};
@@ -242,7 +253,7 @@ std::string write_figure_beside(const ProgramRuns& runs) {
 
 FigureRow start_up_row(const ProgramRuns& runs) {
     FigureRow row = reference_row("start-up: exec to the first byte of the cleared screen",
-                                  runs.program_starts, 2, " ms", false);
+                                  runs.program_starts, 2, " ms");
     row.target = "<= 5 ms";
     if (row.verdict == Verdict::reference) {
         std::vector<double> values;
@@ -280,14 +291,14 @@ std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
     for (FigureRow& row : pause_rows(runs))
         rows.push_back(row);
     rows.push_back(echo_row(runs));
-    rows.push_back(reference_row("bare pseudo-terminal round trip (cat in raw mode)",
-                                 runs.round_trips, 1, " us", true));
-    rows.push_back(ratio_row("echo latency against the bare round trip", "<= 1.3x",
-                             median_echo(runs.echoes), median_round_trip(runs.round_trips), 1.3,
+    rows.push_back(round_trip_row(runs));
+    rows.push_back(ratio_row("echo latency against the bare round trip, key by key", "<= 1.3x",
+                             median_of_medians(runs.echoes, echoes_of),
+                             median_of_medians(runs.echoes, round_trips_of), 1.3,
                              first_failure(runs.echoes), " us", 1));
     rows.push_back(start_up_row(runs));
     rows.push_back(
-        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms", false));
+        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms"));
     rows.push_back(limit_row("peak RSS (VmHWM at the end of the pass)", "<= 4 MiB",
                              collect(runs.plain,
                                      [](const ProgramRun& run) -> std::optional<double> {
@@ -400,7 +411,7 @@ bool harness_broken(const ProgramRuns& runs) {
             if (run.harness_broken) return true;
         }
     }
-    for (const auto* group : {&runs.round_trips, &runs.program_starts, &runs.echo_starts}) {
+    for (const auto* group : {&runs.program_starts, &runs.echo_starts}) {
         for (const ReferenceRun& run : *group) {
             if (run.harness_broken) return true;
         }

@@ -23,8 +23,8 @@ struct ProgramRuns {
     std::vector<ProgramRun> largest;  // one pass at 256x256: processor time against plain
     std::vector<ProgramRun> ten;      // ten passes: what each further pass costs
     std::vector<ProgramRun> keyed;    // one pass with keys typed and erased: the cost of a key
-    std::vector<ProgramRun> echoes;   // one pass with the timed keys at the height prompt
-    std::vector<ReferenceRun> round_trips;
+    // One pass with the timed keys at the height prompt, each followed by a bare round trip.
+    std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;
     std::vector<ReferenceRun> echo_starts;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,41 @@ using pass_script::shows;
 // Forks from several threads at once are safe, but one launch at a time keeps each child from
 // holding another session's descriptors while it starts.
 std::mutex launch_mutex;
-// Timed typing, one session at a time: the latencies are not to measure each other.
-std::mutex typing_mutex;
+// Timed typing, one key at a time and in turn: the latencies are not to measure each other,
+// and the program's echoes and the bare round trips they are compared with take turns key by
+// key, so that both see the same spells of a loaded machine.
+class Turns {
+  public:
+    void take() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const unsigned long ticket = next_ticket_++;
+        turn_changed_.wait(lock, [&] { return serving_ == ticket; });
+    }
+    void give() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++serving_;
+        }
+        turn_changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable turn_changed_;
+    unsigned long next_ticket_ = 0;
+    unsigned long serving_ = 0;
+};
+
+Turns typing_turns;
+
+// One timed key, while no other session types.
+class TypingTurn {
+  public:
+    TypingTurn() { typing_turns.take(); }
+    ~TypingTurn() { typing_turns.give(); }
+    TypingTurn(const TypingTurn&) = delete;
+    TypingTurn& operator=(const TypingTurn&) = delete;
+};
 
 // The program did not do what the script waits for: a finding, not a fault of the bench.
 struct ScriptFailure : std::runtime_error {
@@ -52,10 +86,38 @@ bool mark_corner(harness::PtySession& session) {
     return true;
 }
 
-// Typed and erased in turn at the height prompt, each key timed until its echo shows.
-void time_echoes(harness::PtySession& session, int keys, std::vector<double>& microseconds) {
-    const std::lock_guard<std::mutex> lock(typing_mutex);
+std::unique_ptr<harness::PtySession> launch(const harness::LaunchOptions& options);
+
+// `cat` in raw mode, which sends every key straight back: the floor of an echo.
+std::unique_ptr<harness::PtySession> launch_bare_echo() {
+    harness::LaunchOptions options;
+    options.argv = {"/bin/cat"};
+    options.configure_terminal = [](termios& settings) { cfmakeraw(&settings); };
+    return launch(options);
+}
+
+double microseconds_since(const harness::PtySession& session, Clock::time_point sent) {
+    return std::chrono::duration<double, std::micro>(session.chunks().back().when - sent).count();
+}
+
+// One key written to the bare echo until it comes back; false when it does not.
+bool time_round_trip(harness::PtySession& bare, std::vector<double>& microseconds) {
+    const std::size_t before = bare.raw_output().size();
+    const auto sent = Clock::now();
+    bare.send("x");
+    if (!bare.wait_for([&] { return bare.raw_output().size() > before; }, 2s)) return false;
+    microseconds.push_back(microseconds_since(bare, sent));
+    return true;
+}
+
+// Typed and erased in turn at the height prompt, each key timed until its echo shows; with
+// round_trips, each followed by a key through a bare echo, so that the two are compared key
+// by key in the same spells of the machine.
+void time_echoes(harness::PtySession& session, int keys, std::vector<double>& microseconds,
+                 std::vector<double>* round_trips) {
+    const auto bare = round_trips != nullptr ? launch_bare_echo() : nullptr;
     for (int i = 0; i < keys; ++i) {
+        const TypingTurn turn;
         const bool typing = i % 2 == 0;
         const std::string expected = typing ? "5" : " ";
         const auto sent = Clock::now();
@@ -66,11 +128,10 @@ void time_echoes(harness::PtySession& session, int keys, std::vector<double>& mi
                              expected);
             },
             2s);
-        if (!shown) {
-            throw ScriptFailure("no echo of key " + std::to_string(i + 1));
-        }
-        const auto latency = session.chunks().back().when - sent;
-        microseconds.push_back(std::chrono::duration<double, std::micro>(latency).count());
+        if (!shown) throw ScriptFailure("no echo of key " + std::to_string(i + 1));
+        microseconds.push_back(microseconds_since(session, sent));
+        if (bare && !time_round_trip(*bare, *round_trips))
+            throw std::runtime_error("cat sent nothing back");
     }
 }
 
@@ -89,8 +150,8 @@ std::optional<double> peak_resident_kib(pid_t pid) {
 }
 
 PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
-                      std::string_view answer, int echo_keys, std::vector<double>& echoes,
-                      std::optional<double>& peak_kib) {
+                      std::string_view answer, int echo_keys, ProgramRun& run,
+                      bool paired_round_trips) {
     PassTimeline at{};
     const auto event = [&](PassEvent e, const std::function<bool()>& seen) {
         at[static_cast<std::size_t>(e)] = wait_event(session, seen, pass_script::describe(e));
@@ -106,13 +167,16 @@ PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
     for (PassEvent e : {PassEvent::title, PassEvent::figure, PassEvent::label_h, PassEvent::label_v,
                         PassEvent::height_prompt})
         screen(e);
-    if (echo_keys > 0) time_echoes(session, echo_keys, echoes);
+    if (echo_keys > 0) {
+        time_echoes(session, echo_keys, run.echo_microseconds,
+                    paired_round_trips ? &run.round_trip_microseconds : nullptr);
+    }
     const std::string height(pass_script::scripted_height);
     session.send_parts({height.substr(0, 1), height.substr(1), "\r"}, 20ms);
     for (PassEvent e : {PassEvent::height_entered, PassEvent::velocity, PassEvent::dash_line,
                         PassEvent::repeat_prompt})
         screen(e);
-    if (answer == pass_script::last_pass) peak_kib = peak_resident_kib(session.pid());
+    if (answer == pass_script::last_pass) run.peak_kib = peak_resident_kib(session.pid());
     session.send_parts({std::string(answer), "\r"}, 20ms);
     return at;
 }
@@ -184,8 +248,8 @@ ProgramRun run_program(const RunPlan& plan) {
                 const std::string_view answer =
                     last ? pass_script::last_pass : pass_script::another_pass;
                 run.passes.push_back(run_pass(*session, pass == 1, marked, answer,
-                                              pass == 1 ? plan.echo_keys : 0, run.echo_microseconds,
-                                              run.peak_kib));
+                                              pass == 1 ? plan.echo_keys : 0, run,
+                                              plan.paired_round_trips));
             }
             run.exit = session->wait_exit();
             if (!run.exit) throw ScriptFailure("the program did not end after the answer 2");
@@ -194,32 +258,6 @@ ProgramRun run_program(const RunPlan& plan) {
         }
         record_session(*session, run);
         if (probe_file && run.exit) run.counters = probe_file->read();
-    } catch (const std::exception& error) {
-        run.failure = std::string("harness: ") + error.what();
-        run.harness_broken = true;
-    }
-    return run;
-}
-
-ReferenceRun bare_round_trips(int keys) {
-    ReferenceRun run;
-    try {
-        harness::LaunchOptions options;
-        options.argv = {"/bin/cat"};
-        options.configure_terminal = [](termios& settings) { cfmakeraw(&settings); };
-        auto session = launch(options);
-        const std::lock_guard<std::mutex> lock(typing_mutex);
-        for (int i = 0; i < keys; ++i) {
-            const std::size_t before = session->raw_output().size();
-            const auto sent = Clock::now();
-            session->send("x");
-            if (!session->wait_for([&] { return session->raw_output().size() > before; }, 2s)) {
-                run.failure = "cat sent nothing back";
-                return run;
-            }
-            const auto latency = session->chunks().back().when - sent;
-            run.values.push_back(std::chrono::duration<double, std::micro>(latency).count());
-        }
     } catch (const std::exception& error) {
         run.failure = std::string("harness: ") + error.what();
         run.harness_broken = true;

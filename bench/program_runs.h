@@ -32,6 +32,9 @@ struct RunPlan {
     int echo_keys = 0;   // keys typed and erased at the first height prompt, each timed
     int columns = 80;    // the terminal's size
     int rows = 25;
+    // After each timed key, one through `cat` in raw mode: the bare round trip it is
+    // compared with.
+    bool paired_round_trips = false;
 };
 
 struct ProgramRun {
@@ -47,6 +50,7 @@ struct ProgramRun {
     std::optional<double> peak_kib;
     std::optional<probe::Counters> counters;
     std::vector<double> echo_microseconds;
+    std::vector<double> round_trip_microseconds;  // the bare round trip after each timed key
 };
 
 ProgramRun run_program(const RunPlan& plan);
@@ -57,8 +61,6 @@ struct ReferenceRun {
     bool harness_broken = false;
     std::vector<double> values;
 };
-// A key written to the master until `cat` in raw mode has sent it back, `keys` times.
-ReferenceRun bare_round_trips(int keys);
 // From the exec of the program to the first byte of its cleared screen.
 ReferenceRun program_start_up();
 // From the exec of `/bin/echo` to its first byte: the floor of the figure above.
