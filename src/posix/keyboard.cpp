@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "posix/state.h"
+#include "posix/system_calls.h"
 #include "terminal/keys.h"
 
 namespace posix {
@@ -24,7 +25,8 @@ enum class Wake : std::uint8_t { input, signal, timeout };
 void read_typed() {
     std::uint8_t bytes[typed_capacity / typed_growth];
     const std::size_t room = (typed_capacity - state.typed_length) / typed_growth;
-    const ssize_t count = read(state.descriptor, bytes, std::min(room, sizeof bytes));
+    const ssize_t count = retry_interrupted(
+        [&] { return read(state.descriptor, bytes, std::min(room, sizeof bytes)); });
     if (count > 0) {
         state.typed_length +=
             typed_as_utf8(bytes, static_cast<std::size_t>(count), state.typed + state.typed_length);
@@ -113,8 +115,7 @@ KeyPress wait_key() {
 }
 
 void discard_keys() {
-    while (tcflush(posix::state.descriptor, TCIFLUSH) != 0 && errno == EINTR) {
-    }
+    posix::retry_interrupted([] { return tcflush(posix::state.descriptor, TCIFLUSH); });
     posix::state.typed_length = 0;
     posix::state.events.break_key = 0;
 }

@@ -1,10 +1,7 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <iterator>
 
@@ -54,23 +51,33 @@ void forget_and_repaint() {
     send_screen();
 }
 
-// The terminal goes back to the user's settings while stopped; kill rather than raise keeps
-// the stop uncatchable. The process goes on here after SIGCONT, whose handler has set
-// events.resumed.
+// The terminal goes back to the user's settings while stopped. The process goes on here after
+// SIGCONT, whose handler has set events.resumed.
 void suspend() {
     platform::leave_terminal();
     state.suspended = true;
-    kill(getpid(), SIGSTOP);
+    stop_with_suspend_signal();
 }
 
-// Also after a stop the program could not see (SIGSTOP), when the settings are still raw but
-// the screen may have been drawn over.
+// The terminal is taken again only in the foreground. Continued in the background (the shell's
+// bg), the job stops as any job that changes its terminal from there, or, where it cannot be
+// stopped so, by the suspend signal again; it takes the terminal once the shell brings it to
+// the foreground, or else stays without it until the next continue. Also after a stop the
+// program could not see (SIGSTOP), when the settings are still raw but the screen may have
+// been drawn over.
 void resume() {
-    if (state.suspended) {
-        state.suspended = false;
-        state.taken = 1;
+    if (state.taken == 0 && !state.suspended) return;
+    if (!wait_for_foreground()) {
+        stop_with_suspend_signal();
+        if (!in_foreground()) {
+            state.taken = 0;
+            state.suspended = true;
+            return;
+        }
     }
-    if (state.taken != 0) enter_raw_mode();
+    state.suspended = false;
+    state.taken = 1;
+    enter_raw_mode();
 }
 
 // NO_COLOR set and not empty: the user wants the terminal's own colours.

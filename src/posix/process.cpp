@@ -1,26 +1,65 @@
 // The process's own standard streams and its end.
 
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/platform.h"
 #include "posix/state.h"
+#include "posix/system_calls.h"
 
 namespace posix {
+namespace {
+
+// The signals a write raises where its bytes cannot go: a pipe with no reader left, a file at
+// the process's size limit.
+constexpr int write_failure_signals[] = {SIGPIPE, SIGXFSZ};
+
+sigset_t set_of_write_failure_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : write_failure_signals)
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+// Takes back what a failed write raised while the signals were blocked, so that unblocking
+// them delivers nothing; a signal that was blocked already is left for its owner.
+void drop_raised(const sigset_t& blocked_before) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    const timespec no_wait{};
+    for (const int signal : write_failure_signals) {
+        if (sigismember(&blocked_before, signal) != 0 || sigismember(&pending, signal) == 0)
+            continue;
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        retry_interrupted([&] { return sigtimedwait(&one, nullptr, &no_wait); });
+    }
+}
+
+}  // namespace
 
 bool write_fully(int descriptor, const void* bytes, std::size_t count) {
-    const auto* next = static_cast<const std::uint8_t*>(bytes);
-    std::size_t sent = 0;
-    while (sent < count) {
-        const ssize_t written = write(descriptor, next + sent, count - sent);
-        if (written > 0) {
-            sent += static_cast<std::size_t>(written);
-        } else if (written == 0 || errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
+    const auto write_some = [descriptor](const std::uint8_t* next, std::size_t left) {
+        return write(descriptor, next, left);
+    };
+    return write_everything(write_some, static_cast<const std::uint8_t*>(bytes), count);
+}
+
+// Inside a handler that blocks every signal, the signals are blocked already, so nothing is
+// taken back: the process ends before they could be delivered.
+bool write_quietly(int descriptor, const void* bytes, std::size_t count) {
+    const sigset_t quiet = set_of_write_failure_signals();
+    sigset_t blocked_before;
+    sigemptyset(&blocked_before);
+    sigprocmask(SIG_BLOCK, &quiet, &blocked_before);
+    const bool written = write_fully(descriptor, bytes, count);
+    drop_raised(blocked_before);
+    sigprocmask(SIG_SETMASK, &blocked_before, nullptr);
+    return written;
 }
 
 }  // namespace posix
@@ -29,19 +68,20 @@ namespace platform {
 
 // An error reads as the end of the input: the program has no way to report it.
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
-    for (;;) {
-        const ssize_t count = read(STDIN_FILENO, bytes, capacity);
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) return 0;
-    }
+    const ssize_t count =
+        posix::retry_interrupted([&] { return read(STDIN_FILENO, bytes, capacity); });
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+// Standard output carries the run-time error report. Where it takes no more (a closed pipe,
+// a full disk) the rest is given up, and the process still ends with the error's status
+// rather than by the signal the failed write raises.
 void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    posix::write_fully(STDOUT_FILENO, bytes, count);
+    posix::write_quietly(STDOUT_FILENO, bytes, count);
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
-    posix::write_fully(STDERR_FILENO, bytes, count);
+    posix::write_quietly(STDERR_FILENO, bytes, count);
 }
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run

@@ -1,6 +1,7 @@
 // Signals. Handlers do only what is safe at any moment: set a flag and write one byte to the
-// self-pipe, or (for the signals that end the program at once) put the settings back, reset
-// the pen and end. Repainting and stopping happen in the program's own flow.
+// self-pipe, or, for a signal that ends the process, give the terminal back and then end at
+// once or hand the signal on to the handling that was there before. Repainting and stopping
+// happen in the program's own flow.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,32 +9,81 @@
 #include <cerrno>
 
 #include "posix/state.h"
+#include "posix/system_calls.h"
 
 namespace posix {
 
 namespace {
+
+// The signals whose default action ends the process and that the program hands on, the
+// real-time ones apart. TERM, HUP and QUIT end it at once instead; INT is the break key; KILL
+// and STOP cannot be caught; the signals between SIGSYS and SIGRTMIN are the C library's own.
+constexpr int handed_on_signals[] = {
+    SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,   SIGUSR2,
+    SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 void wake() {
     if (state.wake_write < 0) return;
     const int saved_errno = errno;
     const std::uint8_t byte = 0;
     // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const ssize_t ignored = write(state.wake_write, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored =
+        retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
     errno = saved_errno;
 }
 
 // TCSANOW rather than waiting for output to drain, and a write that cannot block: the end
 // must not hang on a terminal that has stopped reading. The descriptor's flags are the
-// program's own (it opened /dev/tty itself), so no other process sees the change.
+// program's own (it opened /dev/tty itself), so no other process sees the change. From the
+// background the terminal is left alone: it is the foreground job's, and a change from there
+// would stop the process instead of ending it.
+void give_terminal_back() {
+    if (state.taken == 0) return;
+    state.taken = 0;
+    if (!in_foreground()) return;
+    retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.saved); });
+    fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
+    write_fully(state.descriptor, reset_sequence, reset_length);
+}
+
 void end_at_once(int) {
-    if (state.taken != 0) {
-        tcsetattr(state.descriptor, TCSANOW, &state.saved);
-        fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
-        [[maybe_unused]] const ssize_t ignored =
-            write(state.descriptor, reset_sequence, reset_length);
-    }
+    give_terminal_back();
     write_size_note();
     _exit(state.end_status);
+}
+
+// A fault of the program's own instruction comes back when the handler returns and the
+// instruction runs again, now into the handling put back and with its true address, which a
+// sanitizer's or a debugger's report needs. A signal sent by a process (kill, abort, raise)
+// has to be raised again.
+bool comes_back_on_return(int signal, const siginfo_t* info) {
+    const bool fault =
+        signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    return fault && info != nullptr && info->si_code > 0;
+}
+
+// Every signal is blocked while this runs, so the signal raised again arrives once it has
+// returned, and ends the process as that signal says.
+void hand_on(int signal, siginfo_t* info, void*) {
+    const int saved_errno = errno;
+    give_terminal_back();
+    SavedAction& saved = state.saved_actions[signal];
+    sigaction(signal, &saved.action, nullptr);
+    saved.saved = false;
+    if (!comes_back_on_return(signal, info)) raise(signal);
+    errno = saved_errno;
 }
 
 void on_break_key(int) {
@@ -57,16 +107,39 @@ void on_resize(int) {
     wake();
 }
 
+// The handling found before the program's first change is the one kept.
+void install(int signal, const struct sigaction& action) {
+    SavedAction& saved = state.saved_actions[signal];
+    sigaction(signal, &action, saved.saved ? nullptr : &saved.action);
+    saved.saved = true;
+}
+
 void install(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (SavedAction& saved : state.saved_actions) {
-        if (saved.signal != signal) continue;
-        sigaction(signal, &action, saved.saved ? nullptr : &saved.action);
-        saved.saved = true;
-    }
+    install(signal, action);
+}
+
+// Whoever started the program (nohup, a shell's background job) meant these to be ignored.
+bool ignored_at_start(int signal) {
+    if (state.saved_actions[signal].saved) return false;
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void install_unless_ignored(int signal, const struct sigaction& action) {
+    if (!ignored_at_start(signal)) install(signal, action);
+}
+
+// Handlers that end the process block every signal, so that no other handler runs inside
+// them and none of their own work is done twice.
+struct sigaction ending_action() {
+    struct sigaction action {};
+    sigfillset(&action.sa_mask);
+    return action;
 }
 
 }  // namespace
@@ -82,18 +155,30 @@ void open_wake_pipe() {
 // changed window size, and the break key, caught from the moment the terminal is raw so that
 // a Ctrl-C before the console watches it cannot end the process with the terminal left raw.
 // SIGTTOU keeps its handling: a job continued in the background must stop when it tries to
-// change the terminal.
+// change the terminal. A suspend that whoever started the program meant to be ignored stays
+// ignored.
 void watch_terminal_signals() {
     install(SIGINT, on_break_key);
-    install(SIGTSTP, on_suspend);
+    if (!ignored_at_start(SIGTSTP)) install(SIGTSTP, on_suspend);
     install(SIGCONT, on_continue);
     install(SIGWINCH, on_resize);
 }
 
 void drain_wakeups() {
     std::uint8_t bytes[64];
-    while (read(state.wake_read, bytes, sizeof bytes) > 0) {
+    while (retry_interrupted([&] { return read(state.wake_read, bytes, sizeof bytes); }) > 0) {
     }
+}
+
+// Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).
+void stop_with_suspend_signal() {
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 }  // namespace posix
@@ -102,15 +187,24 @@ namespace platform {
 
 void take_over_interrupts(std::uint8_t end_status) {
     posix::state.end_status = end_status;
-    posix::install(SIGTERM, posix::end_at_once);
-    posix::install(SIGHUP, posix::end_at_once);
-    posix::install(SIGQUIT, posix::end_at_once);
+    struct sigaction at_once = posix::ending_action();
+    at_once.sa_handler = posix::end_at_once;
+    for (const int signal : posix::ended_at_once_signals)
+        posix::install_unless_ignored(signal, at_once);
+    struct sigaction handing_on = posix::ending_action();
+    handing_on.sa_sigaction = posix::hand_on;
+    handing_on.sa_flags = SA_SIGINFO;
+    for (const int signal : posix::handed_on_signals)
+        posix::install_unless_ignored(signal, handing_on);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        posix::install_unless_ignored(signal, handing_on);
 }
 
 void restore_interrupts() {
-    for (posix::SavedAction& saved : posix::state.saved_actions) {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        posix::SavedAction& saved = posix::state.saved_actions[signal];
         if (!saved.saved) continue;
-        sigaction(saved.signal, &saved.action, nullptr);
+        sigaction(signal, &saved.action, nullptr);
         saved.saved = false;
     }
 }

@@ -25,15 +25,12 @@ struct Events {
     volatile std::sig_atomic_t break_key = 0;
 };
 
-// A signal whose handling the program changes, with the handling it found there.
+// The handling a signal had before the program changed it.
 struct SavedAction {
-    int signal;
+    // The program has changed the handling and `action` holds what was there.
     bool saved;
     struct sigaction action;
 };
-
-// The signals whose handling the program changes.
-inline constexpr std::size_t watched_signal_count = 7;
 
 // Typed bytes waiting to be decoded: room for a read of a third of it, which translation to
 // UTF-8 may triple.
@@ -48,7 +45,8 @@ struct State {
     // Raw mode is (or may be) in force: the signal handlers read it to decide whether
     // there is anything to put back.
     volatile std::sig_atomic_t taken = 0;
-    // The program itself gave the terminal back for a suspend, and takes it again on continue.
+    // The program itself gave the terminal back for a suspend, or found itself continued in
+    // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
     // The terminal's erase character, which the key decoder reads as Backspace.
     std::uint8_t erase_character = 127;
@@ -64,10 +62,9 @@ struct State {
     int wake_read = -1;
     int wake_write = -1;
     Events events;
-    SavedAction saved_actions[watched_signal_count] = {
-        {SIGTERM, false, {}}, {SIGHUP, false, {}},  {SIGQUIT, false, {}},  {SIGINT, false, {}},
-        {SIGTSTP, false, {}}, {SIGCONT, false, {}}, {SIGWINCH, false, {}},
-    };
+    // By signal number: what every signal the program handles had before, put back by
+    // restore_interrupts, or by a handler that hands its signal on.
+    SavedAction saved_actions[NSIG] = {};
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
@@ -101,12 +98,23 @@ inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
-// descriptor takes no more.
+// descriptor takes no more. Safe in a signal handler.
 bool write_fully(int descriptor, const void* bytes, std::size_t count);
+// As write_fully, for the process's own standard output and error, where the bytes may go to
+// a pipe with no reader or a file at its size limit: the signal such a write raises is
+// blocked for the write and taken back after it, so that what cannot be written is given up
+// and the process ends as it was going to. Safe in a signal handler that blocks every signal.
+bool write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 void enter_raw_mode();
 void put_settings_back();
+// The process's group is the terminal's foreground one. Safe in a signal handler.
+bool in_foreground();
+// Stops, as a background job that changes its terminal is stopped, until the shell brings
+// the job to the foreground; false where that cannot happen (SIGTTOU ignored or blocked, or
+// a group that no shell controls any more), and the process is then still in the background.
+bool wait_for_foreground();
 // The terminal's current size, 80x25 where it reports none, 1 to 256 each way.
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
@@ -118,6 +126,9 @@ void write_size_note();
 // ---- signals.cpp -------------------------------------------------------------------------
 void open_wake_pipe();
 void watch_terminal_signals();
+// Stops the process by SIGTSTP at its default action, as a suspend that the program did not
+// catch would; returns once it is continued.
+void stop_with_suspend_signal();
 // Empties the self-pipe; the flags in `state.events` say what woke it.
 void drain_wakeups();
 

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "posix/system_calls.h"
 
 namespace posix {
 
@@ -32,9 +35,11 @@ constexpr std::string_view no_terminal_message =
     "outflow: no terminal: this program needs an interactive terminal\n";
 constexpr std::string_view dumb_terminal_message =
     "outflow: the terminal (TERM=dumb) cannot place the cursor, which this program needs\n";
+constexpr std::string_view background_message =
+    "outflow: the terminal belongs to another job: run this program in the foreground\n";
 
 [[noreturn]] void end_before_start(std::string_view message) {
-    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+    write_quietly(STDERR_FILENO, message.data(), message.size());
     _exit(no_terminal_status);
 }
 
@@ -82,10 +87,20 @@ termios raw_settings(const termios& saved) {
 // keeps keys typed ahead. From a background job the call stops the process (SIGTTOU) until
 // it is in the foreground again, so a background job never changes the user's terminal.
 bool apply_settings(const termios& settings) {
-    while (tcsetattr(state.descriptor, TCSADRAIN, &settings) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
+    return retry_interrupted([&] { return tcsetattr(state.descriptor, TCSADRAIN, &settings); }) ==
+           0;
+}
+
+// Neither ignored nor blocked: the kernel then stops a background job that changes the
+// terminal, and otherwise lets the change through.
+bool stopped_by_terminal_changes() {
+    struct sigaction current {};
+    sigaction(SIGTTOU, nullptr, &current);
+    const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    return !ignored && sigismember(&blocked, SIGTTOU) == 0;
 }
 
 std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t most) {
@@ -111,6 +126,23 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
     rows = clamped(size.ws_row, default_rows, platform::max_rows);
 }
 
+bool in_foreground() {
+    return tcgetpgrp(state.descriptor) == getpgrp();
+}
+
+// Setting the settings that are there already is a change as far as the kernel's job control
+// goes, and no change at all once it goes through. A group that no shell controls any more
+// gets EIO instead of the stop.
+bool wait_for_foreground() {
+    if (in_foreground()) return true;
+    if (!stopped_by_terminal_changes()) return false;
+    termios current{};
+    if (tcgetattr(state.descriptor, &current) != 0) return false;
+    const int changed =
+        retry_interrupted([&] { return tcsetattr(state.descriptor, TCSANOW, &current); });
+    return changed == 0 && in_foreground();
+}
+
 [[noreturn]] void end_on_hang_up() {
     platform::leave_terminal();
     write_size_note();
@@ -119,8 +151,7 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
 
 void write_size_note() {
     if (state.size_note_length == 0) return;
-    [[maybe_unused]] const ssize_t ignored =
-        write(STDERR_FILENO, state.size_note, state.size_note_length);
+    write_quietly(STDERR_FILENO, state.size_note, state.size_note_length);
 }
 
 }  // namespace posix
@@ -130,7 +161,9 @@ namespace platform {
 using posix::state;
 
 // A start that fails half-way puts back what it changed: only the last step changes the
-// terminal, and the descriptor is closed again before the end.
+// terminal, and the descriptor is closed again before the end. Started in the background, the
+// program waits stopped until it is in the foreground, and only then reads the settings to
+// put back: until then they are the shell's, which may be in the middle of editing a line.
 void open_terminal(Screen& screen) {
     state.screen = &screen;
     if (state.descriptor >= 0) {
@@ -139,14 +172,17 @@ void open_terminal(Screen& screen) {
     }
     // Checked before /dev/tty is opened, so that such a terminal is never touched.
     if (posix::terminal_is_dumb()) posix::end_before_start(posix::dumb_terminal_message);
-    const int descriptor = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    const int descriptor =
+        posix::retry_interrupted([] { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); });
     if (descriptor < 0) posix::end_without_terminal();
+    state.descriptor = descriptor;
+    if (!posix::wait_for_foreground()) posix::end_before_start(posix::background_message);
     termios saved{};
     if (tcgetattr(descriptor, &saved) != 0) {
+        state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
     }
-    state.descriptor = descriptor;
     state.saved = saved;
     state.erase_character = saved.c_cc[VERASE];
     posix::open_wake_pipe();

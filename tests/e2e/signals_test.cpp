@@ -2,6 +2,10 @@
 // and resume, and the tty's own quit and suspend keys typed.
 
 #include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <mutex>
 
 #include "e2e/e2e_steps.h"
 #include "support/output_hygiene.h"
@@ -134,6 +138,187 @@ TEST(Signals, CtrlZAndCtrlBackslashTypedAreIgnoredKeys) {
     session.send(ctrl_c);
     expect_end(session, 255);
     EXPECT_TRUE(shows(session, height_entry_column, 5, "12^C"));
+}
+
+// ---- Every signal whose default action ends the process -------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OUTFLOW_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OUTFLOW_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef OUTFLOW_UNDER_ADDRESS_SANITIZER
+// The program is built with the same flags as the tests.
+constexpr bool under_address_sanitizer = true;
+#else
+constexpr bool under_address_sanitizer = false;
+#endif
+
+enum class End {
+    // Exit status 255 with nothing more drawn: the end at once of TERM, HUP and QUIT.
+    at_once,
+    // Ended by the signal itself, as its default action says.
+    by_the_signal,
+    // AddressSanitizer's own handler of SEGV, BUS and FPE, put back and reached: its report,
+    // then exit status 1.
+    by_the_sanitizer,
+};
+
+struct TerminatingSignal {
+    int signal;
+    std::string name;
+    End end;
+};
+
+// What a crash signal ends in: the sanitizer, where it has a handler of its own for it.
+End crash_end(int signal) {
+    const bool sanitizer_handles = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
+    return under_address_sanitizer && sanitizer_handles ? End::by_the_sanitizer
+                                                        : End::by_the_signal;
+}
+
+// The C library's name for a signal, "RTMIN+n" for a real-time one.
+std::string signal_name(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
+        return "RTMIN+" + std::to_string(signal - SIGRTMIN);
+    const char* name = sigabbrev_np(signal);
+    return name != nullptr ? name : std::to_string(signal);
+}
+
+std::vector<TerminatingSignal> standard_terminating_signals() {
+    std::vector<TerminatingSignal> signals = {
+        {SIGTERM, "TERM", End::at_once},           {SIGHUP, "HUP", End::at_once},
+        {SIGQUIT, "QUIT", End::at_once},           {SIGUSR1, "USR1", End::by_the_signal},
+        {SIGUSR2, "USR2", End::by_the_signal},     {SIGALRM, "ALRM", End::by_the_signal},
+        {SIGVTALRM, "VTALRM", End::by_the_signal}, {SIGPROF, "PROF", End::by_the_signal},
+        {SIGXCPU, "XCPU", End::by_the_signal},     {SIGXFSZ, "XFSZ", End::by_the_signal},
+        {SIGPWR, "PWR", End::by_the_signal},       {SIGSTKFLT, "STKFLT", End::by_the_signal},
+        {SIGPIPE, "PIPE", End::by_the_signal},     {SIGSYS, "SYS", End::by_the_signal},
+        {SIGIO, "IO", End::by_the_signal},         {SIGTRAP, "TRAP", End::by_the_signal},
+    };
+    for (const auto& [signal, name] : std::vector<std::pair<int, std::string>>{{SIGSEGV, "SEGV"},
+                                                                               {SIGBUS, "BUS"},
+                                                                               {SIGFPE, "FPE"},
+                                                                               {SIGILL, "ILL"},
+                                                                               {SIGABRT, "ABRT"}})
+        signals.push_back({signal, name, crash_end(signal)});
+    return signals;
+}
+
+std::vector<TerminatingSignal> real_time_signals() {
+    std::vector<TerminatingSignal> signals;
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back({signal, signal_name(signal), End::by_the_signal});
+    return signals;
+}
+
+// A crash the test provokes leaves no core file behind.
+void forbid_core_dump(pid_t pid) {
+    const rlimit none{0, 0};
+    prlimit(pid, RLIMIT_CORE, &none, nullptr);
+}
+
+// Text that another program writes next shows in the terminal's default colours: the pen
+// was given back.
+bool pen_given_back(PtySession& session) {
+    const ScreenPosition at = session.cursor();
+    session.emulate_foreign_output("X");
+    const CellInfo cell = session.cell(at.column, at.row);
+    return cell.ch == U'X' && cell.fg_default && cell.bg_default;
+}
+
+std::string end_seen(const harness::ExitInfo& end) {
+    if (end.exited_normally()) return "exit status " + std::to_string(end.exit_status());
+    return "ended by signal " + std::to_string(end.signal()) + " (" + signal_name(end.signal()) +
+           ")";
+}
+
+// The row of the table of what each signal did, as the test saw it.
+std::string table_row(const harness::ExitInfo& end, bool settings_restored, bool sanitizer_report) {
+    return end_seen(end) + (sanitizer_report ? ", with AddressSanitizer's report" : "") +
+           "; settings restored: " + (settings_restored ? "yes" : "no");
+}
+
+void expect_end_of(const TerminatingSignal& c, const harness::ExitInfo& end,
+                   const std::string& output_after) {
+    const bool sanitizer_report = output_after.find("AddressSanitizer") != std::string::npos;
+    switch (c.end) {
+        case End::at_once:
+            EXPECT_EQ(end_seen(end), "exit status 255");
+            EXPECT_EQ(harness::visible_text(output_after), "") << "drawn after the signal";
+            break;
+        case End::by_the_signal:
+            EXPECT_EQ(end_seen(end), end_seen(harness::ExitInfo{c.signal, {}}));
+            EXPECT_FALSE(sanitizer_report);
+            break;
+        case End::by_the_sanitizer:
+            EXPECT_EQ(end_seen(end), "exit status 1");
+            EXPECT_TRUE(sanitizer_report) << "the sanitizer's handler did not report the signal";
+            break;
+    }
+}
+
+void check_terminating_signals(const std::vector<TerminatingSignal>& cases) {
+    std::mutex table_lock;
+    std::vector<std::pair<int, std::string>> table;
+    run_concurrently(cases, [&](const TerminatingSignal& c) {
+        SCOPED_TRACE("SIG" + c.name);
+        PtySession session;
+        ASSERT_TRUE(reach(session, Phase::reading));
+        forbid_core_dump(session.pid());
+        const std::size_t sent_before = session.raw_output().size();
+        session.send_signal(c.signal);
+        const std::optional<harness::ExitInfo> end = session.wait_exit();
+        ASSERT_TRUE(end.has_value()) << "still running after the signal; the screen:\n"
+                                     << session.screen_dump();
+        const std::string output_after = session.raw_output().substr(sent_before);
+        expect_end_of(c, *end, output_after);
+        const std::string differences =
+            harness::termios_differences(session.termios_at_start(), session.master_termios());
+        EXPECT_EQ(differences, "") << "the terminal's settings are not given back";
+        EXPECT_TRUE(session.cursor_visible()) << "the cursor is left hidden";
+        EXPECT_TRUE(pen_given_back(session)) << "the pen is left in the program's colours";
+        const std::lock_guard<std::mutex> hold(table_lock);
+        table.emplace_back(c.signal,
+                           table_row(*end, differences.empty(),
+                                     output_after.find("AddressSanitizer") != std::string::npos));
+    });
+    std::sort(table.begin(), table.end());
+    for (const auto& [signal, row] : table)
+        testing::Test::RecordProperty("SIG" + signal_name(signal), row);
+}
+
+TEST(Signals, EveryStandardTerminatingSignalGivesTheTerminalBackAndEndsAsItSays) {
+    check_terminating_signals(standard_terminating_signals());
+}
+
+TEST(Signals, EveryRealTimeSignalGivesTheTerminalBackAndEndsTheProcessByItself) {
+    check_terminating_signals(real_time_signals());
+}
+
+// As nohup or a shell's background job without job control leaves them: the program goes
+// on as if nothing had been sent.
+TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
+    const std::vector<TerminatingSignal> cases = {
+        {SIGHUP, "HUP", End::at_once},           {SIGTERM, "TERM", End::at_once},
+        {SIGUSR1, "USR1", End::by_the_signal},   {SIGPIPE, "PIPE", End::by_the_signal},
+        {SIGRTMIN, "RTMIN", End::by_the_signal},
+    };
+    run_concurrently(cases, [](const TerminatingSignal& c) {
+        SCOPED_TRACE("SIG" + c.name + " ignored at start");
+        LaunchOptions options;
+        options.argv = {"/bin/sh", "-c", "trap '' " + std::to_string(c.signal) + "; exec \"$0\"",
+                        OUTFLOW_BINARY};
+        PtySession session(options);
+        ASSERT_TRUE(reach(session, Phase::reading));
+        session.send_signal(c.signal);
+        session.send("3");
+        ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "123"));
+        session.send(ctrl_c);
+        expect_end(session, 255);
+    });
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ class PtySession {
     // program has ended.
     termios master_termios() const { return process_.master_termios(); }
     const termios& termios_at_start() const { return process_.termios_at_start(); }
+    pid_t foreground_group() const { return process_.foreground_group(); }
 
     // ---- The record of what the program sent ----------------------------------------------
     pid_t pid() const { return process_.pid(); }

@@ -50,6 +50,8 @@ struct LaunchPlan {
     std::vector<char*> envp;
     const char* stdin_path = nullptr;
     const char* stdout_path = nullptr;
+    int stdout_descriptor = -1;
+    int stderr_descriptor = -1;
 
     explicit LaunchPlan(const LaunchOptions& options) {
         for (const std::string& arg : options.argv)
@@ -61,6 +63,8 @@ struct LaunchPlan {
         envp.push_back(nullptr);
         if (!options.stdin_path.empty()) stdin_path = options.stdin_path.c_str();
         if (!options.stdout_path.empty()) stdout_path = options.stdout_path.c_str();
+        stdout_descriptor = options.stdout_descriptor;
+        stderr_descriptor = options.stderr_descriptor;
     }
 };
 
@@ -114,8 +118,10 @@ void redirect(const char* path, int flags, int target, int fallback) {
     tcsetpgrp(slave, getpid());
     set_disposition(SIGTTOU, SIG_DFL);
     redirect(plan.stdin_path, O_RDONLY, 0, slave);
-    redirect(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 1, slave);
-    dup2(slave, 2);
+    // A descriptor handed over is standard output already (the session leader put it there).
+    if (plan.stdout_descriptor < 0)
+        redirect(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 1, slave);
+    if (plan.stderr_descriptor < 0) dup2(slave, 2);
     if (slave > 2) close(slave);
     execve(plan.argv[0], plan.argv.data(), plan.envp.data());
     _exit(127);
@@ -129,6 +135,10 @@ void redirect(const char* path, int flags, int target, int fallback) {
     // A hang-up of the terminal is the program's to handle; the leader must live on to
     // report how the program ended.
     set_disposition(SIGHUP, SIG_IGN);
+    // Standard output and error are the test's own and unused here, so they can carry the
+    // descriptors past the closing of every other one.
+    if (plan.stdout_descriptor >= 0) dup2(plan.stdout_descriptor, STDOUT_FILENO);
+    if (plan.stderr_descriptor >= 0) dup2(plan.stderr_descriptor, STDERR_FILENO);
     close_other_descriptors(slave, events);
     const pid_t program = fork();
     if (program < 0) _exit(125);
@@ -390,6 +400,10 @@ void PtyProcess::set_window_size(int columns, int rows) {
 void PtyProcess::close_master() {
     if (master_fd_ >= 0) close(master_fd_);
     master_fd_ = -1;
+}
+
+pid_t PtyProcess::foreground_group() const {
+    return tcgetpgrp(master_fd_);
 }
 
 termios PtyProcess::master_termios() const {

@@ -46,6 +46,12 @@ struct LaunchOptions {
     // standard output created as, this file.
     std::string stdin_path;
     std::string stdout_path;
+    // A descriptor of the test's own (a pipe, say), handed to the program as its standard
+    // output in place of stdout_path: the program shares its open file description, flags
+    // included. -1: none.
+    int stdout_descriptor = -1;
+    // The same for standard error, which is otherwise the terminal.
+    int stderr_descriptor = -1;
     // Applied to the terminal's settings before the program starts (as `stty` would).
     std::function<void(termios&)> configure_terminal;
     std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8",
@@ -95,6 +101,9 @@ class PtyProcess {
     // program has ended.
     termios master_termios() const;
     const termios& termios_at_start() const { return termios_at_start_; }
+    // The terminal's foreground process group, seen from the master side: with a shell as
+    // the program, the job that it runs in the foreground.
+    pid_t foreground_group() const;
 
     pid_t pid() const { return program_pid_; }
     Clock::time_point started_at() const { return started_at_; }
