@@ -20,14 +20,21 @@ double nanoseconds_per(benchmark::TimeUnit unit) {
     return 1;
 }
 
+// How a figure's ratio is taken and what it must reach.
+enum class Bound {
+    at_least,   // peer time / subject time >= the bound: so many times faster
+    more_than,  // peer time / subject time > the bound
+    within,     // subject time / peer time <= the bound: at most so many times slower
+};
+
 // One figure: the Real6 benchmark against its peer, and others shown beside them.
 struct Comparison {
     std::string figure;
     std::string subject;  // the Real6 benchmark
     std::string peer;     // the one the target is a ratio to
     std::string peer_label;
-    double ratio_needed;  // peer time / subject time, at least
-    bool strictly;        // more than ratio_needed rather than at least
+    double bound;
+    Bound kind;
     std::string target;
     std::vector<std::pair<std::string, std::string>> beside;  // label, benchmark
 };
@@ -56,7 +63,9 @@ FigureRow compare(const MicroResults& results, const Comparison& comparison) {
                                                                                 : comparison.peer);
         return row;
     }
-    const auto ratio = spread_of(paired_ratios(peer->second, subject->second));
+    const auto ratio =
+        spread_of(comparison.kind == Bound::within ? paired_ratios(subject->second, peer->second)
+                                                   : paired_ratios(peer->second, subject->second));
     if (!ratio) {
         row.measured = "no repetitions";
         return row;
@@ -69,8 +78,17 @@ FigureRow compare(const MicroResults& results, const Comparison& comparison) {
             row.measured += "; " + label + " " + nanoseconds_text(other->second);
         }
     }
-    row.verdict = verdict_of(comparison.strictly ? ratio->median > comparison.ratio_needed
-                                                 : ratio->median >= comparison.ratio_needed);
+    switch (comparison.kind) {
+        case Bound::at_least:
+            row.verdict = verdict_of(ratio->median >= comparison.bound);
+            break;
+        case Bound::more_than:
+            row.verdict = verdict_of(ratio->median > comparison.bound);
+            break;
+        case Bound::within:
+            row.verdict = verdict_of(ratio->median <= comparison.bound);
+            break;
+    }
     return row;
 }
 
@@ -81,9 +99,22 @@ Comparison against_mpfr(const std::string& operation, const std::string& subject
             mpfr,
             "MPFR",
             needed,
-            false,
+            Bound::at_least,
             ">= " + format_number(needed, 0) + "x faster",
             {{"double", ieee}}};
+}
+
+// The time of a Real6 operation in units of the same operation on a double.
+Comparison against_double(const std::string& operation, const std::string& subject, double bound,
+                          const std::string& ieee) {
+    return {"Real6 " + operation + " vs double (times as long)",
+            subject,
+            ieee,
+            "double",
+            bound,
+            Bound::within,
+            "<= " + format_number(bound, 0) + "x",
+            {}};
 }
 
 Comparison reading(const std::string& text) {
@@ -92,7 +123,7 @@ Comparison reading(const std::string& text) {
             "mpfr_strtofr_nearest_away/" + text,
             "MPFR",
             4,
-            false,
+            Bound::at_least,
             ">= 4x faster",
             {{"strtod", "double_strtod/" + text}}};
 }
@@ -102,6 +133,8 @@ std::vector<Comparison> comparisons() {
         against_mpfr("multiply", "real6_multiply", "mpfr_multiply_nearest_away", 10,
                      "double_multiply"),
         against_mpfr("add", "real6_add", "mpfr_add_nearest_away", 10, "double_add"),
+        against_double("multiply", "real6_multiply", 6, "double_multiply"),
+        against_double("add", "real6_add", 7, "double_add"),
         against_mpfr("divide", "real6_divide", "mpfr_divide_nearest_away", 5, "double_divide"),
         against_mpfr("sqrt", "real6_sqrt", "mpfr_sqrt_nearest_away", 2, "double_sqrt"),
         reading("19.62"),
@@ -112,7 +145,7 @@ std::vector<Comparison> comparisons() {
          "double_snprintf",
          "snprintf",
          1,
-         true,
+         Bound::more_than,
          "faster (> 1x)",
          {{"mpfr_snprintf", "mpfr_snprintf_fixed"}}},
         {"number step (read \"10\", x 19.62, sqrt, write 2 decimals) vs double",
@@ -120,7 +153,7 @@ std::vector<Comparison> comparisons() {
          "double_number_step",
          "double",
          1,
-         false,
+         Bound::at_least,
          "no slower (>= 1x)",
          {{"MPFR", "mpfr_number_step"}}},
     };

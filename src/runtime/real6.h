@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "runtime/code_location.h"
 #include "runtime/text_stream.h"
@@ -19,36 +20,31 @@ struct alignas(2) Real6 {
     friend constexpr bool operator==(const Real6&, const Real6&) = default;
 };
 
-// A `Real6` taken apart. The significand carries the hidden bit 2^39, so it lies in
-// [2^39, 2^40); for a zero (exponent 0) the fraction bytes are kept as they are, so that the
-// conversion back gives the same six bytes.
-struct Real6Parts {
-    bool negative;
-    std::uint8_t exponent;
-    std::uint64_t significand;
-};
+// How a Real6 crosses a call: the operations are compiled on words, each taking its operands
+// and giving its result as the low 48 bits of a word, byte 0 the lowest. A word travels in one
+// register; the six-byte struct is taken apart and put together again on both sides of every
+// call. The operations below only turn their operands into words and the result back.
+namespace real6_detail {
 
-inline constexpr std::uint64_t real_hidden_bit = std::uint64_t{1} << 39;
-inline constexpr std::uint64_t real_fraction_mask = real_hidden_bit - 1;
+using Real6Word = std::uint64_t;
 
-// The six bytes as the low 48 bits of a word, byte 0 the lowest. They are copied as a 4-byte
-// and a 2-byte piece, which GCC keeps in registers; copied whole or byte by byte, a passed or
-// returned Real6 goes through memory one byte at a time.
-constexpr std::uint64_t real_storage_word(Real6 x) {
+// The six bytes copied as a 4-byte and a 2-byte piece, which the compiler keeps in registers;
+// copied whole or byte by byte, they go through memory one byte at a time.
+constexpr Real6Word word_of(Real6 x) {
     if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
         std::uint32_t low;
         std::uint16_t high;
         std::memcpy(&low, x.bytes, sizeof low);
         std::memcpy(&high, x.bytes + sizeof low, sizeof high);
-        return low | std::uint64_t{high} << 32;
+        return low | Real6Word{high} << 32;
     }
-    std::uint64_t word = 0;
+    Real6Word word = 0;
     for (int i = 5; i >= 0; --i)
         word = word << 8 | x.bytes[i];
     return word;
 }
 
-constexpr Real6 real_from_storage_word(std::uint64_t word) {
+constexpr Real6 real_of(Real6Word word) {
     Real6 x{};
     if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
         auto low = static_cast<std::uint32_t>(word);
@@ -64,37 +60,55 @@ constexpr Real6 real_from_storage_word(std::uint64_t word) {
     return x;
 }
 
-constexpr Real6Parts real_to_parts(Real6 x) {
-    std::uint64_t word = real_storage_word(x);
-    return {(word >> 47 & 1) != 0, static_cast<std::uint8_t>(word),
-            real_hidden_bit | (word >> 8 & real_fraction_mask)};
-}
+// The location first: it then stays in its register through the 128-bit product, which takes
+// the register of the third argument.
+Real6Word multiply_words_or_end(CodeLocation location, Real6Word a, Real6Word b);
+Real6Word sqrt_word_or_end(Real6Word x, CodeLocation location);
+Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow);
+Real6Word add_words(Real6Word a, Real6Word b, bool& overflow);
+Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow);
+Real6Word multiply_word_by_ten(Real6Word x, bool& overflow);
+Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 
-// Bit 39 of the significand is the hidden bit and is not stored.
-constexpr Real6 real_from_parts(Real6Parts parts) {
-    return real_from_storage_word(parts.exponent | (parts.significand & real_fraction_mask) << 8 |
-                                  std::uint64_t{parts.negative} << 47);
-}
+}  // namespace real6_detail
 
 // The two operations of the demonstration. Overflow ends the program with run-time error 205
 // and a negative root with 207, reported at `location`, the place right after the call that
 // asked for the operation; a product too small for the range is zero.
-Real6 real_multiply(Real6 a, Real6 b, CodeLocation location);
-Real6 real_sqrt(Real6 x, CodeLocation location);
+inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
+    using namespace real6_detail;
+    return real_of(multiply_words_or_end(location, word_of(a), word_of(b)));
+}
+inline Real6 real_sqrt(Real6 x, CodeLocation location) {
+    using namespace real6_detail;
+    return real_of(sqrt_word_or_end(word_of(x), location));
+}
 
 // The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
 // one beyond the range sets the flag (which is never cleared, so one flag can watch a chain
 // of steps) and gives zero; one below the range is zero without the flag.
 // A zero divisor sets the flag.
-Real6 real_divide(Real6 a, Real6 b, bool& overflow);
-Real6 real_add(Real6 a, Real6 b, bool& overflow);
-Real6 real_subtract(Real6 a, Real6 b, bool& overflow);
-Real6 multiply_by_ten(Real6 x, bool& overflow);
+inline Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(divide_words(word_of(a), word_of(b), overflow));
+}
+inline Real6 real_add(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(add_words(word_of(a), word_of(b), overflow));
+}
+inline Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(subtract_words(word_of(a), word_of(b), overflow));
+}
+inline Real6 multiply_by_ten(Real6 x, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(multiply_word_by_ten(word_of(x), overflow));
+}
 // x * 10^k; a k outside -38..38 sets the flag and gives x unchanged.
-Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed);
-
-// Entry j is the `Real6` nearest to 10^(4j).
-extern const Real6 power_of_ten_table[10];
+inline Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed) {
+    using namespace real6_detail;
+    return real_of(scale_word_by_power_of_ten(word_of(x), k, failed));
+}
 
 struct RealConversion {
     Real6 value;

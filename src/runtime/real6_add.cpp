@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
 
@@ -6,18 +8,22 @@ namespace real6_detail {
 namespace {
 
 // |a| - |b| with the sign of a, or |b| - |a| with the other sign when |b| is larger; equal
-// magnitudes give zero.
-Real6Word sub_mags(Real6Word a, Real6Word b, bool& overflow) {
+// magnitudes give zero. Kept out of line: the sum of two reals of one sign then needs no
+// registers saved for the values this path holds.
+[[gnu::noinline]] Real6Word sub_mags(Real6Word a, Real6Word b, bool& overflow) {
     Magnitude magnitude_a = magnitude_of(a);
     Magnitude magnitude_b = magnitude_of(b);
     if (order_of(magnitude_a) == order_of(magnitude_b)) return zero;
     if (order_of(magnitude_a) > order_of(magnitude_b)) {
         return round_pack(sign_of(a), subtract_magnitudes(magnitude_a, magnitude_b), overflow);
     }
-    return round_pack(!sign_of(a), subtract_magnitudes(magnitude_b, magnitude_a), overflow);
+    return round_pack(sign_of(a) ^ sign_bit, subtract_magnitudes(magnitude_b, magnitude_a),
+                      overflow);
 }
 
+// The larger exponent first, as words: one exchange of two registers.
 Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
+    if (exponent_of(a) < exponent_of(b)) std::swap(a, b);
     return round_pack(sign_of(a), add_magnitudes(magnitude_of(a), magnitude_of(b)), overflow);
 }
 
@@ -26,7 +32,7 @@ Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
 Real6Word add_words(Real6Word a, Real6Word b, bool& overflow) {
     if (exponent_of(b) == 0) return a;
     if (exponent_of(a) == 0) return b;
-    if (sign_of(a) == sign_of(b)) return add_mags(a, b, overflow);
+    if (sign_of(a ^ b) == 0) return add_mags(a, b, overflow);
     return sub_mags(a, b, overflow);
 }
 
@@ -35,13 +41,3 @@ Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow) {
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_add(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(add_words(word_of(a), word_of(b), overflow));
-}
-
-[[gnu::flatten]] Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(subtract_words(word_of(a), word_of(b), overflow));
-}

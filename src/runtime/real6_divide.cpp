@@ -9,13 +9,8 @@ Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow) {
         overflow = true;
         return zero;
     }
-    return round_pack(sign_of(a) != sign_of(b), divide_magnitudes(magnitude_of(a), magnitude_of(b)),
+    return round_pack(sign_of(a ^ b), divide_magnitudes(magnitude_of(a), magnitude_of(b)),
                       overflow);
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(divide_words(word_of(a), word_of(b), overflow));
-}

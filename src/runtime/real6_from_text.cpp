@@ -2,7 +2,7 @@
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
 
-using namespace real6_detail;
+namespace real6_detail {
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Cursor {
 // A whole number below 2^40, exactly.
 Real6Word whole_number(std::uint64_t n) {
     bool overflow = false;
-    return n == 0 ? zero : round_pack(false, normalised(192, n), overflow);  // n * 2^(192 - 192)
+    return n == 0 ? zero : round_pack(zero, normalised(192, n), overflow);  // n * 2^(192 - 192)
 }
 
 // The accumulator of the digits: each digit is taken in by two rounded steps, a * 10 and
@@ -93,7 +93,10 @@ RealConversion failure(const Cursor& cursor) {
 
 }  // namespace
 
+}  // namespace real6_detail
+
 RealConversion text_to_real(const std::uint8_t* bytes, std::uint8_t length) {
+    using namespace real6_detail;
     Cursor cursor{bytes, length, 0};
     if (cursor.at_end()) return failure(cursor);
     bool negative = cursor.next_is('-');

@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared by the `Real6` operations only: reals as words, the one rounding routine, the shifts
-// it relies on, and the operations on words that the operations call among themselves.
+// Shared by the `Real6` operations and their tests: a real's parts as read from its word
+// (real6.h has the word itself), the one rounding routine, the shifts it relies on, and the
+// operations on words that the operations call among themselves.
 
 #include <bit>
 #include <cstdint>
@@ -12,38 +13,35 @@ __extension__ typedef unsigned __int128 real6_uint128;
 
 namespace real6_detail {
 
-// A `Real6` as the low 48 bits of a word (real_storage_word): the exponent in bits 0-7, the
-// fraction in bits 8-46, the sign in bit 47. The operations call each other with words, never
-// with the six-byte struct, which the compiler passes about in single bytes.
-using Real6Word = std::uint64_t;
+// ---------------------------------------------------------------------------------------
+// The parts of a real in its word: the exponent in bits 0-7, the fraction in bits 8-46, the
+// sign in bit 47. The significand adds the hidden bit 2^39 to the fraction, so it lies in
+// [2^39, 2^40). A zero (exponent 0) keeps whatever fraction and sign bits it has.
 
 inline constexpr Real6Word zero = 0;
-inline constexpr Real6Word sign_bit = std::uint64_t{1} << 47;
+inline constexpr Real6Word sign_bit = Real6Word{1} << 47;
+inline constexpr std::uint64_t hidden_bit = std::uint64_t{1} << 39;
+inline constexpr std::uint64_t fraction_mask = hidden_bit - 1;
 
 constexpr int exponent_of(Real6Word x) {
     return static_cast<int>(x & 0xFF);
 }
-constexpr bool sign_of(Real6Word x) {
-    return (x & sign_bit) != 0;
+// The sign as the word holds it: sign_bit for a negative real, 0 for a positive one.
+constexpr Real6Word sign_of(Real6Word x) {
+    return x & sign_bit;
 }
 constexpr std::uint64_t significand_of(Real6Word x) {
-    return real_hidden_bit | (x >> 8 & real_fraction_mask);
+    return hidden_bit | (x >> 8 & fraction_mask);
 }
-constexpr Real6Word with_exponent(Real6Word x, int exponent) {
-    return (x & ~Real6Word{0xFF}) | static_cast<std::uint8_t>(exponent);
+// The parts put back: `sign` as sign_of gives it, `sig` in [2^39, 2^40). Moved into place,
+// the hidden bit of `sig` lands on the sign bit, which is cleared and then takes the sign.
+constexpr Real6Word pack(Real6Word sign, int exponent, std::uint64_t sig) {
+    return (sig << 8 ^ sign_bit) | sign | static_cast<std::uint8_t>(exponent);
 }
-// `sig` in [2^39, 2^40); its hidden bit is dropped.
-constexpr Real6Word pack(bool sign, int exponent, std::uint64_t sig) {
-    return static_cast<std::uint8_t>(exponent) | (sig & real_fraction_mask) << 8 |
-           (sign ? sign_bit : 0);
-}
+Real6Word pack(bool, int, std::uint64_t) = delete;  // a sign is a word: sign_of(x), not a flag
 
-constexpr Real6Word word_of(Real6 x) {
-    return real_storage_word(x);
-}
-constexpr Real6 real_of(Real6Word x) {
-    return real_from_storage_word(x);
-}
+// ---------------------------------------------------------------------------------------
+// The exact cores and the rounding
 
 // Shifts right, keeping a 1 in the lowest bit if any 1 was shifted out, so that an operand
 // aligned for a subtraction still tells "just below halfway" from "exactly halfway". Any
@@ -92,24 +90,25 @@ constexpr Unrounded normalised_by_one(int exp, std::uint64_t sig) {
 // To the nearest 40-bit significand, ties away from zero. With ties away only the first bit
 // below the kept ones decides; the bits under it matter only in that an operation must compute
 // that bit exactly (see shift_right_jam). A carry out of the top gives 2^39 one exponent up.
+// Adding half of the last kept bit and cutting does that in one step; a sum that leaves the
+// word is the carry.
 constexpr Magnitude round_to_40_bits(Unrounded z) {
-    std::uint64_t sig = (z.sig >> 24) + (z.sig >> 23 & 1);
-    if (sig >> 40) return {z.exp + 1, sig >> 1};
-    return {z.exp, sig};
+    std::uint64_t sum;
+    if (__builtin_add_overflow(z.sig, std::uint64_t{1} << 23, &sum)) [[unlikely]]
+        return {z.exp + 1, hidden_bit};
+    return {z.exp, sum >> 24};
 }
 
 // Every operation ends here: the rounding, then the range test, which therefore sees the
 // rounded exponent: a result that rounds up to 2^127 overflows, and one that rounds up to
 // 2^-128 is kept. An overflow gives zero besides the flag.
-constexpr Real6Word round_pack(bool sign, Unrounded exact, bool& overflow) {
+constexpr Real6Word round_pack(Real6Word sign, Unrounded exact, bool& overflow) {
     Magnitude z = round_to_40_bits(exact);
-    if (z.exp > 255) {
-        overflow = true;
-        return zero;
-    }
-    if (z.exp <= 0) return zero;
-    return pack(sign, z.exp, z.sig);
+    if (static_cast<unsigned>(z.exp - 1) < 255) return pack(sign, z.exp, z.sig);
+    if (z.exp > 255) overflow = true;
+    return zero;
 }
+Real6Word round_pack(bool, Unrounded, bool&) = delete;
 
 // The exact cores, on magnitudes. The significands are placed at bits 62..23, leaving bit 63
 // for the carry of a sum and the 23 bits below for what alignment shifts out of the smaller
@@ -169,14 +168,15 @@ constexpr Unrounded divide_magnitudes(Magnitude a, Magnitude b) {
     return {a.exp - b.exp + 128 + (a_smaller ? 0 : 1), divide_wide(high, low, b.sig)};
 }
 
-// The operations on words; overflow sets the flag, as in the public operations. The product
-// does not end the program.
+// ---------------------------------------------------------------------------------------
+// The operations on words that only the operations and the tests call (real6.h declares the
+// rest)
+
+// The product with its overflow flagged rather than ending the program.
 Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow);
-Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow);
-Real6Word add_words(Real6Word a, Real6Word b, bool& overflow);
-Real6Word subtract_words(Real6Word a, Real6Word b, bool& overflow);
-Real6Word multiply_word_by_ten(Real6Word x, bool& overflow);
-Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
+
+// Entry j is the `Real6` nearest to 10^(4j).
+extern const Real6 power_of_ten_table[10];
 
 // The decimal form of |x| that the text is cut from: digits[0..11] are D1..D12, the first
 // twelve digits of the scaled value v, and the value is about D1.D2...D12 * 10^exponent.

@@ -8,8 +8,9 @@ namespace real6_detail {
 Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
     int exp_a = exponent_of(a);
     int exp_b = exponent_of(b);
-    if (exp_a == 0 || exp_b == 0) return zero;
-    bool sign_z = sign_of(a) != sign_of(b);
+    if (exp_a == 0 || exp_b == 0) [[unlikely]]
+        return zero;
+    Real6Word sign_z = sign_of(a ^ b);
     // The significands placed at the top of their words: the exact 128-bit product of those
     // has its leading 1 at bit 126 or 127, so its high word holds every bit the rounding
     // needs (the low word only sticky ones, which ties away never looks at).
@@ -19,12 +20,11 @@ Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
     return round_pack(sign_z, normalised_by_one(exp_a + exp_b - 128, sig_z), overflow);
 }
 
-}  // namespace real6_detail
-
-[[gnu::flatten]] Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
+[[gnu::flatten]] Real6Word multiply_words_or_end(CodeLocation location, Real6Word a, Real6Word b) {
     bool overflow = false;
-    real6_detail::Real6Word z =
-        real6_detail::multiply_words(real6_detail::word_of(a), real6_detail::word_of(b), overflow);
+    Real6Word z = multiply_words(a, b, overflow);
     if (overflow) run_error(error_code::floating_point_overflow, location);
-    return real6_detail::real_of(z);
+    return z;
 }
+
+}  // namespace real6_detail

@@ -9,8 +9,3 @@ Real6Word multiply_word_by_ten(Real6Word x, bool& overflow) {
 }
 
 }  // namespace real6_detail
-
-[[gnu::flatten]] Real6 multiply_by_ten(Real6 x, bool& overflow) {
-    using namespace real6_detail;
-    return real_of(multiply_word_by_ten(word_of(x), overflow));
-}

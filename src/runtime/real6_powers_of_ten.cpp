@@ -19,7 +19,7 @@ constexpr Real6Word nearest_to_integer(real6_uint128 n) {
     auto sig = static_cast<std::uint64_t>(normalised >> 64) |
                (static_cast<std::uint64_t>(normalised) != 0);
     bool overflow = false;
-    return round_pack(false, {width + 128, sig}, overflow);
+    return round_pack(zero, {width + 128, sig}, overflow);
 }
 
 constexpr std::array<Real6Word, 10> make_power_of_ten_words() {
@@ -45,7 +45,7 @@ constexpr std::array<Real6Word, 39> make_scale_powers() {
         Real6Word power = power_words[count / 4];
         for (unsigned step = 0; step < count % 4; ++step) {
             bool overflow = false;
-            power = round_pack(false, multiply_magnitude_by_ten(magnitude_of(power)), overflow);
+            power = round_pack(zero, multiply_magnitude_by_ten(magnitude_of(power)), overflow);
         }
         powers[count] = power;
     }
@@ -65,21 +65,10 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed) {
     return divide_words(x, scale_powers[-k], failed);
 }
 
+constinit const Real6 power_of_ten_table[10] = {real_of(power_words[0]), real_of(power_words[1]),
+                                                real_of(power_words[2]), real_of(power_words[3]),
+                                                real_of(power_words[4]), real_of(power_words[5]),
+                                                real_of(power_words[6]), real_of(power_words[7]),
+                                                real_of(power_words[8]), real_of(power_words[9])};
+
 }  // namespace real6_detail
-
-constinit const Real6 power_of_ten_table[10] = {
-    real6_detail::real_of(real6_detail::power_words[0]),
-    real6_detail::real_of(real6_detail::power_words[1]),
-    real6_detail::real_of(real6_detail::power_words[2]),
-    real6_detail::real_of(real6_detail::power_words[3]),
-    real6_detail::real_of(real6_detail::power_words[4]),
-    real6_detail::real_of(real6_detail::power_words[5]),
-    real6_detail::real_of(real6_detail::power_words[6]),
-    real6_detail::real_of(real6_detail::power_words[7]),
-    real6_detail::real_of(real6_detail::power_words[8]),
-    real6_detail::real_of(real6_detail::power_words[9])};
-
-[[gnu::flatten]] Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed) {
-    using namespace real6_detail;
-    return real_of(scale_word_by_power_of_ten(word_of(x), k, failed));
-}

@@ -3,7 +3,7 @@
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
 
-using namespace real6_detail;
+namespace real6_detail {
 
 namespace {
 
@@ -24,23 +24,24 @@ int exponent_of_difference(Magnitude a, Magnitude b) {
 // Each step is real_divide, real_add and real_subtract, done here on magnitudes with their
 // exact cores and the same rounding: the operands are positive and far inside the range, so
 // no sign, zero or range case can arise, and the loop keeps the values taken apart.
-Real6 real_sqrt(Real6 x, CodeLocation location) {
-    Real6Word w = word_of(x);
-    if (exponent_of(w) == 0) return real_of(zero);
-    if (sign_of(w)) run_error(error_code::invalid_floating_point_operation, location);
-    Magnitude mx = magnitude_of(w);
+Real6Word sqrt_word_or_end(Real6Word x, CodeLocation location) {
+    if (exponent_of(x) == 0) return zero;
+    if (sign_of(x)) run_error(error_code::invalid_floating_point_operation, location);
+    Magnitude mx = magnitude_of(x);
     // (b - 128) / 2 rounded towards minus infinity: an arithmetic shift.
     int b0 = 128 + ((mx.exp - 128) >> 1);
     int limit = b0 - 20;
     Magnitude y{b0, mx.sig};
     // The first quotient is exact: y has x's significand, so x / y = 2^(b - b0).
-    Magnitude quotient{mx.exp - b0 + 129, real_hidden_bit};
+    Magnitude quotient{mx.exp - b0 + 129, hidden_bit};
     for (;;) {
         Magnitude sum = round_to_40_bits(add_magnitudes(quotient, y));
         Magnitude next{sum.exp - 1, sum.sig};
         int step_exponent = exponent_of_difference(next, y);
         y = next;
-        if (step_exponent < limit) return real_of(pack(false, y.exp, y.sig));
+        if (step_exponent < limit) return pack(zero, y.exp, y.sig);
         quotient = round_to_40_bits(divide_magnitudes(mx, y));
     }
 }
+
+}  // namespace real6_detail

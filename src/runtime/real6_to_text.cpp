@@ -3,7 +3,7 @@
 #include "runtime/real6.h"
 #include "runtime/real6_internals.h"
 
-using namespace real6_detail;
+namespace real6_detail {
 
 namespace {
 
@@ -45,7 +45,10 @@ KeptDigits keep_digits(const DecimalDigits& decimal, int decimals) {
 
 }  // namespace
 
+}  // namespace real6_detail
+
 std::uint8_t real_to_text(Real6 x, std::uint8_t decimals, std::uint8_t* text) {
+    using namespace real6_detail;
     int d = std::min(decimals, real_max_decimals);
     KeptDigits shown = keep_digits(decimal_digits(word_of(x)), d);
     int e = shown.exponent;

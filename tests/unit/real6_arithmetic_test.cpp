@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "runtime/real6.h"
+#include "runtime/real6_internals.h"
 #include "support/memory_platform.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
@@ -156,8 +157,8 @@ TEST(ScaleByPowerOfTen, RefusesPowersBeyond38AndKeepsTheValue) {
     bool failed = false;
     EXPECT_EQ(scale_by_power_of_ten(nineteen_point_six_two, 0, failed), nineteen_point_six_two);
     EXPECT_EQ(scale_by_power_of_ten(real_zero, 38, failed), real_zero);
-    EXPECT_EQ(scale_by_power_of_ten(one, 4, failed), power_of_ten_table[1]);
-    EXPECT_EQ(scale_by_power_of_ten(power_of_ten_table[1], -4, failed), one);
+    EXPECT_EQ(scale_by_power_of_ten(one, 4, failed), real6_detail::power_of_ten_table[1]);
+    EXPECT_EQ(scale_by_power_of_ten(real6_detail::power_of_ten_table[1], -4, failed), one);
     EXPECT_NE(scale_by_power_of_ten(four, -38, failed), real_zero);
     EXPECT_FALSE(failed);
     scale_by_power_of_ten(two, 38, failed);

@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextToReal, OneE38IsOneUnitBelowTheNearestReal) {
     Real6 nearest = nearest_real("1E-38");
     Real6 read = real_of("1E-38");
-    EXPECT_EQ(real_to_parts(nearest).significand - real_to_parts(read).significand, 1u);
+    using real6_detail::significand_of;
+    using real6_detail::word_of;
+    EXPECT_EQ(significand_of(word_of(nearest)) - significand_of(word_of(read)), 1u);
 }
 
 class TextRejected : public ::testing::TestWithParam<const char*> {};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/real6.h"
+#include "runtime/real6_internals.h"
 
 inline constexpr mpfr_prec_t real6_precision = 40;
 
@@ -39,13 +40,14 @@ int round_nearest_away(Function f, mpfr_ptr rop, Arguments... arguments) {
 
 // The exact value of x; `r` needs at least 40 bits.
 inline void set_real(mpfr_ptr r, Real6 x) {
-    Real6Parts parts = real_to_parts(x);
-    if (parts.exponent == 0) {
+    using namespace real6_detail;
+    const Real6Word word = word_of(x);
+    if (exponent_of(word) == 0) {
         mpfr_set_zero(r, 1);
         return;
     }
-    mpfr_set_ui_2exp(r, parts.significand, parts.exponent - 168, MPFR_RNDN);
-    if (parts.negative) mpfr_neg(r, r, MPFR_RNDN);
+    mpfr_set_ui_2exp(r, significand_of(word), exponent_of(word) - 168, MPFR_RNDN);
+    if (sign_of(word) != 0) mpfr_neg(r, r, MPFR_RNDN);
 }
 
 struct ExpectedReal {
@@ -67,8 +69,9 @@ inline ExpectedReal expected_real(mpfr_srcptr r) {
     mpz_abs(significand, significand);
     std::uint64_t sig = mpz_get_ui(significand);
     mpz_clear(significand);
-    return {real_from_parts({mpfr_signbit(r) != 0, static_cast<std::uint8_t>(exponent), sig}),
-            false};
+    using namespace real6_detail;
+    const Real6Word sign = mpfr_signbit(r) != 0 ? sign_bit : zero;
+    return {real_of(pack(sign, static_cast<int>(exponent), sig)), false};
 }
 
 // The Real6 nearest to a decimal text that MPFR reads.

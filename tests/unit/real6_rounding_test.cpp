@@ -15,12 +15,13 @@ using real6_detail::shift_right_jam;
 
 // The rounding as the operations use it, on words, seen as reals.
 Real6 round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_of(real6_detail::round_pack(sign, {exp, sig}, overflow));
+    return real6_detail::real_of(
+        real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, {exp, sig}, overflow));
 }
 
 Real6 norm_round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_of(
-        real6_detail::round_pack(sign, real6_detail::normalised(exp, sig), overflow));
+    return real6_detail::real_of(real6_detail::round_pack(
+        sign ? real6_detail::sign_bit : 0, real6_detail::normalised(exp, sig), overflow));
 }
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
@@ -28,22 +29,29 @@ constexpr std::uint64_t top = std::uint64_t{1} << 63;
 constexpr std::uint64_t guard = std::uint64_t{1} << 23;
 constexpr std::uint64_t below_guard = guard - 1;
 
+// A real taken apart into its parts and put back together, as the operations do it.
+Real6 parts_packed_again(Real6 x) {
+    using namespace real6_detail;
+    const Real6Word word = word_of(x);
+    return real_of(pack(sign_of(word), exponent_of(word), significand_of(word)));
+}
+
 TEST(Real6Parts, TakeTheBytesApartAndBackUnchanged) {
+    using namespace real6_detail;
     Real6 x = real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C);  // 19.62
-    Real6Parts parts = real_to_parts(x);
-    EXPECT_FALSE(parts.negative);
-    EXPECT_EQ(parts.exponent, 0x85);
-    EXPECT_EQ(parts.significand, 0x9CF5C28F5Cu);  // 168534516695, hidden bit included
-    EXPECT_EQ(real_from_parts(parts), x);
+    EXPECT_EQ(sign_of(word_of(x)), zero);
+    EXPECT_EQ(exponent_of(word_of(x)), 0x85);
+    EXPECT_EQ(significand_of(word_of(x)), 0x9CF5C28F5Cu);  // 168534516695, hidden bit included
+    EXPECT_EQ(parts_packed_again(x), x);
 
     Real6 negative = real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C);
-    EXPECT_TRUE(real_to_parts(negative).negative);
-    EXPECT_EQ(real_to_parts(negative).significand, parts.significand);
-    EXPECT_EQ(real_from_parts(real_to_parts(negative)), negative);
+    EXPECT_EQ(sign_of(word_of(negative)), sign_bit);
+    EXPECT_EQ(significand_of(word_of(negative)), significand_of(word_of(x)));
+    EXPECT_EQ(parts_packed_again(negative), negative);
 
     // A zero whose other bytes are not 0 keeps them.
     Real6 odd_zero = real_bytes(0x00, 0x12, 0x34, 0x56, 0x78, 0xFA);
-    EXPECT_EQ(real_from_parts(real_to_parts(odd_zero)), odd_zero);
+    EXPECT_EQ(parts_packed_again(odd_zero), odd_zero);
 }
 
 struct ShiftCase {
@@ -132,11 +140,12 @@ TEST(NormRoundPack, NormalisesFirst) {
 }
 
 TEST(PowerOfTenTable, EachEntryIsTheRealNearestToItsPower) {
-    EXPECT_EQ(power_of_ten_table[1], real_bytes(0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C));
+    EXPECT_EQ(real6_detail::power_of_ten_table[1], real_bytes(0x8E, 0x00, 0x00, 0x00, 0x40, 0x1C));
     for (unsigned j = 0; j < 10; ++j) {
         Mpfr power;
         int inexact = round_nearest_away(mpfr_ui_pow_ui, power, 10ul, 4ul * j);
-        EXPECT_EQ(power_of_ten_table[j], expected_real(power).value) << "10^" << 4 * j;
+        EXPECT_EQ(real6_detail::power_of_ten_table[j], expected_real(power).value)
+            << "10^" << 4 * j;
         // 10^16 = 5^16 * 2^16 with 5^16 < 2^40 is the last exact one.
         EXPECT_EQ(inexact == 0, j <= 4) << "10^" << 4 * j;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/real6.h"
+#include "runtime/real6_internals.h"
 
 // The places of the tests' own calls of the operations that can end the program, as the
 // run-time error report prints them.
@@ -36,7 +37,13 @@ inline Real6 real_bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::
 
 // (-1)^negative * significand * 2^(exponent - 168), significand in [2^39, 2^40).
 inline Real6 real_parts(bool negative, int exponent, std::uint64_t significand) {
-    return real_from_parts({negative, static_cast<std::uint8_t>(exponent), significand});
+    using namespace real6_detail;
+    // pack takes the hidden bit as given: a significand without it would come out with the
+    // other sign.
+    if (significand < hidden_bit || significand > 2 * hidden_bit - 1) {
+        ADD_FAILURE() << "significand " << significand << " outside [2^39, 2^40)";
+    }
+    return real_of(pack(negative ? sign_bit : zero, exponent, significand));
 }
 
 inline const Real6 real_zero{};
