@@ -84,16 +84,20 @@ void join_all(std::vector<std::thread>& threads) {
 }
 
 // Every run in a thread of its own: the program spends a pass asleep, so the runs overlap.
-// The timed keys and start-ups wait until the pauses have been timed, so that neither
-// measures the other; they overlap only the five-pass runs, whose times are not used.
+// The runs whose processor times are compared (80x25, 256x256, ten passes, typed keys) run
+// side by side, in the same spells of a loaded machine. The timed keys and start-ups wait
+// until the pauses have been timed, so that neither measures the other; they overlap only
+// the five-pass runs, whose times are not used.
 bench::ProgramRuns run_whole_program(const Options& options) {
     const auto runs_of = [&](int count) { return static_cast<std::size_t>(count); };
     bench::ProgramRuns runs;
     runs.plain.resize(runs_of(options.runs));
     runs.probed_one.resize(runs_of(options.runs));
     runs.probed_five.resize(3);
+    runs.largest.resize(runs_of(options.runs));
+    runs.ten.resize(runs_of(options.runs));
+    runs.keyed.resize(runs_of(options.runs));
     runs.echoes.resize(3);
-    runs.round_trips.resize(3);
     runs.program_starts.resize(runs_of(options.runs));
     runs.echo_starts.resize(runs_of(options.runs));
 
@@ -105,15 +109,22 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     start_each<bench::ProgramRun>(runs.probed_one, timed, [] {
         return bench::run_program({1, true, 0});
     });
+    start_each<bench::ProgramRun>(runs.largest, timed, [] {
+        return bench::run_program({1, false, 0, 256, 256});
+    });
+    start_each<bench::ProgramRun>(runs.ten, timed, [] {
+        return bench::run_program({bench::ten_passes, false, 0});
+    });
+    start_each<bench::ProgramRun>(runs.keyed, timed, [] {
+        return bench::run_program({1, false, bench::typed_keys});
+    });
     start_each<bench::ProgramRun>(runs.probed_five, rest, [] {
         return bench::run_program({5, true, 0});
     });
     join_all(timed);
     start_each<bench::ProgramRun>(runs.echoes, timed, [] {
-        return bench::run_program({1, false, 1000});
+        return bench::run_program({1, false, 1000, 80, 25, true});
     });
-    start_each<bench::ReferenceRun>(runs.round_trips, timed,
-                                    [] { return bench::bare_round_trips(1000); });
     start_each<bench::ReferenceRun>(runs.program_starts, timed, bench::program_start_up);
     start_each<bench::ReferenceRun>(runs.echo_starts, timed, bench::echo_start_up);
     join_all(timed);

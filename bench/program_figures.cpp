@@ -48,6 +48,93 @@ FigureRow limit_row(const std::string& figure, const std::string& target,
     return row;
 }
 
+std::optional<double> median_of(
+    const std::vector<ProgramRun>& runs,
+    const std::function<std::optional<double>(const ProgramRun&)>& value) {
+    const auto spread = spread_of(collect(runs, value));
+    if (!spread) return std::nullopt;
+    return spread->median;
+}
+
+std::optional<double> bytes_of(const ProgramRun& run) {
+    return static_cast<double>(run.output.size());
+}
+
+std::optional<double> cpu_ms_of(const ProgramRun& run) {
+    return run.exit->cpu_seconds() * 1000;
+}
+
+// What each run of `runs` costs beyond the median of `base`, divided by `per`: the cost of
+// each further pass, or of each key.
+std::vector<double> extra_over(
+    const std::vector<ProgramRun>& runs, const std::vector<ProgramRun>& base, int per,
+    const std::function<std::optional<double>(const ProgramRun&)>& value) {
+    std::vector<double> extra;
+    const auto base_median = median_of(base, value);
+    if (!base_median) return extra;
+    for (const double v : collect(runs, value))
+        extra.push_back((v - *base_median) / per);
+    return extra;
+}
+
+// A ratio of two medians measured in the same run of the bench, so that a loaded machine
+// slows both alike.
+FigureRow ratio_row(const std::string& figure, const std::string& target,
+                    std::optional<double> numerator, std::optional<double> denominator,
+                    double limit, const std::string& failure, const std::string& unit,
+                    int decimals) {
+    FigureRow row{figure, target, failure, Verdict::not_measured};
+    if (!numerator || !denominator || *denominator <= 0) return row;
+    const double ratio = *numerator / *denominator;
+    row.measured = format_number(ratio, 2) + "x (" + format_number(*numerator, decimals) + unit +
+                   " against " + format_number(*denominator, decimals) + unit + ")";
+    row.verdict = verdict_of(ratio <= limit);
+    return row;
+}
+
+// The median over the echo runs of each run's median of `values`.
+std::optional<double> median_of_medians(
+    const std::vector<ProgramRun>& runs,
+    const std::function<const std::vector<double>&(const ProgramRun&)>& values) {
+    std::vector<double> medians;
+    for (const ProgramRun& run : runs) {
+        if (values(run).empty() || !run.failure.empty()) continue;
+        medians.push_back(spread_of(values(run))->median);
+    }
+    const auto spread = spread_of(medians);
+    if (!spread) return std::nullopt;
+    return spread->median;
+}
+
+const std::vector<double>& echoes_of(const ProgramRun& run) {
+    return run.echo_microseconds;
+}
+
+const std::vector<double>& round_trips_of(const ProgramRun& run) {
+    return run.round_trip_microseconds;
+}
+
+// The figures of what a present costs: a further pass, a larger terminal, a typed key.
+void add_cost_rows(const ProgramRuns& runs, const std::vector<ProgramRun>& singles,
+                   std::vector<FigureRow>& rows) {
+    const int further = ten_passes - 1;
+    rows.push_back(limit_row("bytes to the terminal, each further pass (10-pass run)",
+                             "<= 803 bytes", extra_over(runs.ten, singles, further, bytes_of),
+                             runs.ten, 803, 0, " bytes"));
+    rows.push_back(ratio_row("processor time, one pass at 256x256 against 80x25", "<= 1.5x",
+                             median_of(runs.largest, cpu_ms_of), median_of(runs.plain, cpu_ms_of),
+                             1.5, first_failure(runs.largest), " ms", 2));
+    rows.push_back(limit_row("processor time, each further pass (10-pass run)", "<= 1.2 ms",
+                             extra_over(runs.ten, runs.plain, further, cpu_ms_of), runs.ten, 1.2, 3,
+                             " ms"));
+    rows.push_back(limit_row("processor time per typed key (126 keys)", "<= 35 us",
+                             extra_over(runs.keyed, runs.plain, typed_keys,
+                                        [](const ProgramRun& run) -> std::optional<double> {
+                                            return *cpu_ms_of(run) * 1000;
+                                        }),
+                             runs.keyed, 35, 1, " us"));
+}
+
 std::vector<double> pause_lateness(const ProgramRuns& runs) {
     std::vector<double> late;
     for (const ProgramRun& run : runs.probed_one) {
@@ -106,18 +193,28 @@ FigureRow echo_row(const ProgramRuns& runs) {
     return row;
 }
 
+FigureRow round_trip_row(const ProgramRuns& runs) {
+    std::vector<double> medians;
+    for (const ProgramRun& run : runs.echoes) {
+        if (!run.round_trip_microseconds.empty() && run.failure.empty())
+            medians.push_back(spread_of(run.round_trip_microseconds)->median);
+    }
+    FigureRow row{"bare pseudo-terminal round trip (cat in raw mode), after each key",
+                  "(reference)", first_failure(runs.echoes), Verdict::not_measured};
+    if (const auto spread = spread_of(medians)) {
+        row.measured = format_spread(*spread, 1, " us");
+        row.verdict = Verdict::reference;
+    }
+    return row;
+}
+
 FigureRow reference_row(const std::string& figure, const std::vector<ReferenceRun>& runs,
-                        int decimals, const std::string& unit, bool median_of_each) {
+                        int decimals, const std::string& unit) {
     std::vector<double> values;
     std::string failure = "no run";
     for (const ReferenceRun& run : runs) {
         if (!run.failure.empty()) failure = run.failure;
-        if (run.values.empty()) continue;
-        if (median_of_each) {
-            values.push_back(spread_of(run.values)->median);
-        } else {
-            values.insert(values.end(), run.values.begin(), run.values.end());
-        }
+        values.insert(values.end(), run.values.begin(), run.values.end());
     }
     const auto spread = spread_of(values);
     if (!spread) return {figure, "(reference)", failure, Verdict::not_measured};
@@ -156,7 +253,7 @@ std::string write_figure_beside(const ProgramRuns& runs) {
 
 FigureRow start_up_row(const ProgramRuns& runs) {
     FigureRow row = reference_row("start-up: exec to the first byte of the cleared screen",
-                                  runs.program_starts, 2, " ms", false);
+                                  runs.program_starts, 2, " ms");
     row.target = "<= 5 ms";
     if (row.verdict == Verdict::reference) {
         std::vector<double> values;
@@ -179,29 +276,29 @@ std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
 std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
     std::vector<FigureRow> rows;
     const auto singles = single_passes(runs);
-    rows.push_back(limit_row(
-        "bytes to the terminal, one pass (H = 10, answer 2)", "<= 850 bytes",
-        collect(singles,
-                [](const ProgramRun& run) { return static_cast<double>(run.output.size()); }),
-        singles, 850, 0, " bytes"));
+    rows.push_back(limit_row("bytes to the terminal, one pass at 80x25 (H = 10, answer 2)",
+                             "<= 822 bytes", collect(singles, bytes_of), singles, 822, 0,
+                             " bytes"));
     rows.push_back(limit_row("write() calls to the terminal, one pass", "<= 60",
                              collect(runs.probed_one,
                                      [](const ProgramRun& run) {
                                          return static_cast<double>(run.counters->terminal_writes);
                                      }),
                              runs.probed_one, 60, 0, "", write_figure_beside(runs)));
-    rows.push_back(limit_row(
-        "processor time, one pass (user + system)", "<= 10 ms",
-        collect(runs.plain, [](const ProgramRun& run) { return run.exit->cpu_seconds() * 1000; }),
-        runs.plain, 10, 2, " ms"));
+    rows.push_back(limit_row("processor time, one pass (user + system)", "<= 10 ms",
+                             collect(runs.plain, cpu_ms_of), runs.plain, 10, 2, " ms"));
+    add_cost_rows(runs, singles, rows);
     for (FigureRow& row : pause_rows(runs))
         rows.push_back(row);
     rows.push_back(echo_row(runs));
-    rows.push_back(reference_row("bare pseudo-terminal round trip (cat in raw mode)",
-                                 runs.round_trips, 1, " us", true));
+    rows.push_back(round_trip_row(runs));
+    rows.push_back(ratio_row("echo latency against the bare round trip, key by key", "<= 1.3x",
+                             median_of_medians(runs.echoes, echoes_of),
+                             median_of_medians(runs.echoes, round_trips_of), 1.3,
+                             first_failure(runs.echoes), " us", 1));
     rows.push_back(start_up_row(runs));
     rows.push_back(
-        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms", false));
+        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms"));
     rows.push_back(limit_row("peak RSS (VmHWM at the end of the pass)", "<= 4 MiB",
                              collect(runs.plain,
                                      [](const ProgramRun& run) -> std::optional<double> {
@@ -300,17 +397,21 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.plain, "timed", lines);
     add_failures(runs.probed_one, "counted one-pass", lines);
     add_failures(runs.probed_five, "counted five-pass", lines);
+    add_failures(runs.largest, "256x256", lines);
+    add_failures(runs.ten, "ten-pass", lines);
+    add_failures(runs.keyed, "keyed", lines);
     add_failures(runs.echoes, "echo", lines);
     return lines;
 }
 
 bool harness_broken(const ProgramRuns& runs) {
-    for (const auto* group : {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.echoes}) {
+    for (const auto* group : {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest,
+                              &runs.ten, &runs.keyed, &runs.echoes}) {
         for (const ProgramRun& run : *group) {
             if (run.harness_broken) return true;
         }
     }
-    for (const auto* group : {&runs.round_trips, &runs.program_starts, &runs.echo_starts}) {
+    for (const auto* group : {&runs.program_starts, &runs.echo_starts}) {
         for (const ReferenceRun& run : *group) {
             if (run.harness_broken) return true;
         }

@@ -12,12 +12,19 @@
 
 namespace bench {
 
+// The passes of the longer runs and the keys of the keyed runs, which the figures divide by.
+inline constexpr int ten_passes = 10;
+inline constexpr int typed_keys = 126;
+
 struct ProgramRuns {
     std::vector<ProgramRun> plain;       // one pass each, nothing preloaded: processor, memory
     std::vector<ProgramRun> probed_one;  // one pass with the probe: writes, pauses, allocations
     std::vector<ProgramRun> probed_five;
-    std::vector<ProgramRun> echoes;  // one pass with the timed keys at the height prompt
-    std::vector<ReferenceRun> round_trips;
+    std::vector<ProgramRun> largest;  // one pass at 256x256: processor time against plain
+    std::vector<ProgramRun> ten;      // ten passes: what each further pass costs
+    std::vector<ProgramRun> keyed;    // one pass with keys typed and erased: the cost of a key
+    // One pass with the timed keys at the height prompt, each followed by a bare round trip.
+    std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;
     std::vector<ReferenceRun> echo_starts;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,31 +21,52 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string title = "Použitie Bernoulliho rovnice:";
-const std::string height_prompt = "Zadajte výšku H=";
-const std::string velocity_label = "Rýchlosť kvapaliny V=";
-const std::string dash_line(31, '-');
-const std::string repeat_prompt = "Opakovať ? (1-áno/2-nie)";
-const std::string blank_prompt_row(24, ' ');
+using pass_script::PassScreen;
+using pass_script::shows;
 
 // Forks from several threads at once are safe, but one launch at a time keeps each child from
 // holding another session's descriptors while it starts.
 std::mutex launch_mutex;
-// Timed typing, one session at a time: the latencies are not to measure each other.
-std::mutex typing_mutex;
+// Timed typing, one key at a time and in turn: the latencies are not to measure each other,
+// and the program's echoes and the bare round trips they are compared with take turns key by
+// key, so that both see the same spells of a loaded machine.
+class Turns {
+  public:
+    void take() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const unsigned long ticket = next_ticket_++;
+        turn_changed_.wait(lock, [&] { return serving_ == ticket; });
+    }
+    void give() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++serving_;
+        }
+        turn_changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable turn_changed_;
+    unsigned long next_ticket_ = 0;
+    unsigned long serving_ = 0;
+};
+
+Turns typing_turns;
+
+// One timed key, while no other session types.
+class TypingTurn {
+  public:
+    TypingTurn() { typing_turns.take(); }
+    ~TypingTurn() { typing_turns.give(); }
+    TypingTurn(const TypingTurn&) = delete;
+    TypingTurn& operator=(const TypingTurn&) = delete;
+};
 
 // The program did not do what the script waits for: a finding, not a fault of the bench.
 struct ScriptFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-int cell_count(const std::string& utf8) {
-    return static_cast<int>(harness::from_utf8(utf8).size());
-}
-
-bool shows(const harness::PtySession& session, int column, int row, const std::string& text) {
-    return session.text_at(column, row, cell_count(text)) == text;
-}
 
 std::size_t wait_event(harness::PtySession& session, const std::function<bool()>& seen,
                        const std::string& what) {
@@ -64,19 +86,52 @@ bool mark_corner(harness::PtySession& session) {
     return true;
 }
 
-// Typed and erased in turn at the height prompt, each key timed until its echo shows.
-void time_echoes(harness::PtySession& session, int keys, std::vector<double>& microseconds) {
-    const std::lock_guard<std::mutex> lock(typing_mutex);
+std::unique_ptr<harness::PtySession> launch(const harness::LaunchOptions& options);
+
+// `cat` in raw mode, which sends every key straight back: the floor of an echo.
+std::unique_ptr<harness::PtySession> launch_bare_echo() {
+    harness::LaunchOptions options;
+    options.argv = {"/bin/cat"};
+    options.configure_terminal = [](termios& settings) { cfmakeraw(&settings); };
+    return launch(options);
+}
+
+double microseconds_since(const harness::PtySession& session, Clock::time_point sent) {
+    return std::chrono::duration<double, std::micro>(session.chunks().back().when - sent).count();
+}
+
+// One key written to the bare echo until it comes back; false when it does not.
+bool time_round_trip(harness::PtySession& bare, std::vector<double>& microseconds) {
+    const std::size_t before = bare.raw_output().size();
+    const auto sent = Clock::now();
+    bare.send("x");
+    if (!bare.wait_for([&] { return bare.raw_output().size() > before; }, 2s)) return false;
+    microseconds.push_back(microseconds_since(bare, sent));
+    return true;
+}
+
+// Typed and erased in turn at the height prompt, each key timed until its echo shows; with
+// round_trips, each followed by a key through a bare echo, so that the two are compared key
+// by key in the same spells of the machine.
+void time_echoes(harness::PtySession& session, int keys, std::vector<double>& microseconds,
+                 std::vector<double>* round_trips) {
+    const auto bare = round_trips != nullptr ? launch_bare_echo() : nullptr;
     for (int i = 0; i < keys; ++i) {
+        const TypingTurn turn;
         const bool typing = i % 2 == 0;
         const std::string expected = typing ? "5" : " ";
         const auto sent = Clock::now();
         session.send(typing ? "5" : "\x7f");
-        if (!session.wait_for([&] { return shows(session, 17, 5, expected); }, 2s)) {
-            throw ScriptFailure("no echo of key " + std::to_string(i + 1));
-        }
-        const auto latency = session.chunks().back().when - sent;
-        microseconds.push_back(std::chrono::duration<double, std::micro>(latency).count());
+        const bool shown = session.wait_for(
+            [&] {
+                return shows(session, pass_script::height_entry_column, pass_script::height_row,
+                             expected);
+            },
+            2s);
+        if (!shown) throw ScriptFailure("no echo of key " + std::to_string(i + 1));
+        microseconds.push_back(microseconds_since(session, sent));
+        if (bare && !time_round_trip(*bare, *round_trips))
+            throw std::runtime_error("cat sent nothing back");
     }
 }
 
@@ -95,47 +150,34 @@ std::optional<double> peak_resident_kib(pid_t pid) {
 }
 
 PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
-                      const std::string& answer, int echo_keys, std::vector<double>& echoes,
-                      std::optional<double>& peak_kib) {
+                      std::string_view answer, int echo_keys, ProgramRun& run,
+                      bool paired_round_trips) {
     PassTimeline at{};
-    const auto event = [&](PassEvent e, const std::function<bool()>& seen, const char* what) {
-        at[static_cast<std::size_t>(e)] = wait_event(session, seen, what);
+    const auto event = [&](PassEvent e, const std::function<bool()>& seen) {
+        at[static_cast<std::size_t>(e)] = wait_event(session, seen, pass_script::describe(e));
+    };
+    const auto screen = [&](PassEvent e) {
+        event(e, [&] { return pass_script::seen(session, e); });
     };
     // The first pass clears a screen that the bench marked; later ones the last pass's.
-    event(
-        PassEvent::cleared,
-        [&] {
-            if (!first) return shows(session, 1, 24, blank_prompt_row);
-            return marked ? !shows(session, 80, 25, "#") : !session.raw_output().empty();
-        },
-        "the cleared screen");
-    event(
-        PassEvent::title, [&] { return shows(session, 22, 1, title); }, "the title");
-    event(
-        PassEvent::figure, [&] { return shows(session, 53, 5, "┌"); }, "the tank figure");
-    event(
-        PassEvent::label_h, [&] { return shows(session, 64, 9, "H"); }, "the label H");
-    event(
-        PassEvent::label_v, [&] { return shows(session, 73, 11, "V"); }, "the label V");
-    event(
-        PassEvent::height_prompt, [&] { return shows(session, 1, 5, height_prompt); },
-        "the height prompt");
-    if (echo_keys > 0) time_echoes(session, echo_keys, echoes);
-    session.send_parts({"1", "0", "\r"}, 20ms);
-    event(
-        PassEvent::height_entered,
-        [&] { return shows(session, 17, 5, "10") && session.cursor().row == 6; },
-        "the echo of the height and Enter");
-    event(
-        PassEvent::velocity, [&] { return shows(session, 22, 17, velocity_label); },
-        "the velocity label");
-    event(
-        PassEvent::dash_line, [&] { return shows(session, 22, 18, dash_line); }, "the dashes");
-    event(
-        PassEvent::repeat_prompt, [&] { return shows(session, 1, 24, repeat_prompt); },
-        "the repeat prompt");
-    if (answer == "2") peak_kib = peak_resident_kib(session.pid());
-    session.send_parts({answer, "\r"}, 20ms);
+    event(PassEvent::cleared, [&] {
+        if (!first) return pass_script::seen(session, PassEvent::cleared);
+        return marked ? !shows(session, 80, 25, "#") : !session.raw_output().empty();
+    });
+    for (PassEvent e : {PassEvent::title, PassEvent::figure, PassEvent::label_h, PassEvent::label_v,
+                        PassEvent::height_prompt})
+        screen(e);
+    if (echo_keys > 0) {
+        time_echoes(session, echo_keys, run.echo_microseconds,
+                    paired_round_trips ? &run.round_trip_microseconds : nullptr);
+    }
+    const std::string height(pass_script::scripted_height);
+    session.send_parts({height.substr(0, 1), height.substr(1), "\r"}, 20ms);
+    for (PassEvent e : {PassEvent::height_entered, PassEvent::velocity, PassEvent::dash_line,
+                        PassEvent::repeat_prompt})
+        screen(e);
+    if (answer == pass_script::last_pass) run.peak_kib = peak_resident_kib(session.pid());
+    session.send_parts({std::string(answer), "\r"}, 20ms);
     return at;
 }
 
@@ -190,6 +232,8 @@ ProgramRun run_program(const RunPlan& plan) {
     try {
         std::optional<ProbeFile> probe_file;
         harness::LaunchOptions options;
+        options.columns = plan.columns;
+        options.rows = plan.rows;
         if (plan.probe) {
             probe_file.emplace();
             options.environment.push_back(std::string("LD_PRELOAD=") + OUTFLOW_BENCH_PROBE);
@@ -201,9 +245,11 @@ ProgramRun run_program(const RunPlan& plan) {
         try {
             for (int pass = 1; pass <= plan.passes; ++pass) {
                 const bool last = pass == plan.passes;
-                run.passes.push_back(run_pass(*session, pass == 1, marked, last ? "2" : "1",
-                                              pass == 1 ? plan.echo_keys : 0, run.echo_microseconds,
-                                              run.peak_kib));
+                const std::string_view answer =
+                    last ? pass_script::last_pass : pass_script::another_pass;
+                run.passes.push_back(run_pass(*session, pass == 1, marked, answer,
+                                              pass == 1 ? plan.echo_keys : 0, run,
+                                              plan.paired_round_trips));
             }
             run.exit = session->wait_exit();
             if (!run.exit) throw ScriptFailure("the program did not end after the answer 2");
@@ -212,32 +258,6 @@ ProgramRun run_program(const RunPlan& plan) {
         }
         record_session(*session, run);
         if (probe_file && run.exit) run.counters = probe_file->read();
-    } catch (const std::exception& error) {
-        run.failure = std::string("harness: ") + error.what();
-        run.harness_broken = true;
-    }
-    return run;
-}
-
-ReferenceRun bare_round_trips(int keys) {
-    ReferenceRun run;
-    try {
-        harness::LaunchOptions options;
-        options.argv = {"/bin/cat"};
-        options.configure_terminal = [](termios& settings) { cfmakeraw(&settings); };
-        auto session = launch(options);
-        const std::lock_guard<std::mutex> lock(typing_mutex);
-        for (int i = 0; i < keys; ++i) {
-            const std::size_t before = session->raw_output().size();
-            const auto sent = Clock::now();
-            session->send("x");
-            if (!session->wait_for([&] { return session->raw_output().size() > before; }, 2s)) {
-                run.failure = "cat sent nothing back";
-                return run;
-            }
-            const auto latency = session->chunks().back().when - sent;
-            run.values.push_back(std::chrono::duration<double, std::micro>(latency).count());
-        }
     } catch (const std::exception& error) {
         run.failure = std::string("harness: ") + error.what();
         run.harness_broken = true;

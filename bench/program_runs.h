@@ -1,7 +1,8 @@
 #pragma once
 
-// The whole program in an 80x25 pseudo-terminal, driven through its passes as a user would:
-// H = 10 at the height prompt, 1 at the repeat prompt for another pass, 2 for the last.
+// The whole program in a pseudo-terminal (80x25 unless planned otherwise), driven through its
+// passes as a user would by the pass script: H = 10 at the height prompt, 1 at the repeat
+// prompt for another pass, 2 for the last.
 // What each run records is turned into figures by program_figures.
 
 #include <array>
@@ -10,26 +11,17 @@
 #include <vector>
 
 #include "probe/probe_counters.h"
+#include "support/pass_script.h"
 #include "support/pty_harness.h"
 
 namespace bench {
 
 using harness::Clock;
 
-// The screen changes of a pass whose times the figures use, in the order they appear.
-enum class PassEvent : int {
-    cleared,
-    title,
-    figure,
-    label_h,
-    label_v,
-    height_prompt,
-    height_entered,  // the echo of Enter after "10"
-    velocity,
-    dash_line,  // the 31st dash
-    repeat_prompt,
-};
-inline constexpr std::size_t pass_event_count = 10;
+// The screens of a pass whose times the figures use, in the order they appear: those of the
+// pass script that the end-to-end tests drive too.
+using PassEvent = pass_script::PassScreen;
+inline constexpr std::size_t pass_event_count = pass_script::pass_screen_count;
 
 // For each event, the index of the output chunk after which the screen first showed it.
 using PassTimeline = std::array<std::size_t, pass_event_count>;
@@ -38,6 +30,11 @@ struct RunPlan {
     int passes = 1;
     bool probe = false;  // preload the allocation and write counter
     int echo_keys = 0;   // keys typed and erased at the first height prompt, each timed
+    int columns = 80;    // the terminal's size
+    int rows = 25;
+    // After each timed key, one through `cat` in raw mode: the bare round trip it is
+    // compared with.
+    bool paired_round_trips = false;
 };
 
 struct ProgramRun {
@@ -53,6 +50,7 @@ struct ProgramRun {
     std::optional<double> peak_kib;
     std::optional<probe::Counters> counters;
     std::vector<double> echo_microseconds;
+    std::vector<double> round_trip_microseconds;  // the bare round trip after each timed key
 };
 
 ProgramRun run_program(const RunPlan& plan);
@@ -63,8 +61,6 @@ struct ReferenceRun {
     bool harness_broken = false;
     std::vector<double> values;
 };
-// A key written to the master until `cat` in raw mode has sent it back, `keys` times.
-ReferenceRun bare_round_trips(int keys);
 // From the exec of the program to the first byte of its cleared screen.
 ReferenceRun program_start_up();
 // From the exec of `/bin/echo` to its first byte: the floor of the figure above.

@@ -48,6 +48,7 @@ void scroll_window() {
     for (std::uint16_t row = console.window_top; row < console.window_bottom; ++row) {
         const platform::Cell* below = &cell_at(console.window_left, row + 1);
         std::copy(below, below + width, &cell_at(console.window_left, row));
+        mark_row_changed(row);
     }
     blank_row(console.window_bottom, console.window_left, console.window_right);
     ++console_screen.pending_scrolls;
@@ -70,6 +71,7 @@ void move_left() {
 void put_byte(std::uint8_t byte) {
     cell_at(console_screen.cursor_column, console_screen.cursor_row) = {byte,
                                                                         console.text_attribute};
+    mark_row_changed(console_screen.cursor_row);
     if (console_screen.cursor_column < console.window_right) {
         ++console_screen.cursor_column;
     } else {

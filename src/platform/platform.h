@@ -51,6 +51,10 @@ struct Screen {
     // Whole-screen scrolls made since the last present, so the terminal can scroll too
     // instead of having every row redrawn.
     std::uint16_t pending_scrolls;
+    // The rows written since the last present: a present looks at these rows alone, so that
+    // it costs what changed rather than the whole screen. Whoever writes a cell marks its
+    // row; the platform clears them all when it presents.
+    bool changed_rows[max_rows];
     // Row by row: cells[row * columns + column].
     Cell cells[max_columns * max_rows];
 };
@@ -60,15 +64,16 @@ struct Screen {
 // reports none, at most max_columns x max_rows. Where there is no terminal the process ends
 // with one line on standard error and status 1.
 void open_terminal(Screen& screen);
-// Puts the terminal's settings back as they were, resets the pen and shows the cursor.
-// Does nothing when the terminal is not taken over, so every way out may call it.
+// Brings the terminal up to date with the grid, the cursor included, then puts the
+// terminal's settings back as they were, resets the pen and shows the cursor. Does nothing
+// when the terminal is not taken over, so every way out may call it.
 void leave_terminal();
 // The break key: each press sets *break_pending and wakes a waiting wait_key, which then
 // gives the key code 3.
 void watch_break_key(volatile std::sig_atomic_t* break_pending);
 
 // Brings the terminal up to date with the grid: the cells that differ, then the cursor,
-// in one write. Clears the grid's pending_scrolls.
+// in one write. Clears the grid's pending_scrolls and changed_rows.
 void present();
 // A short beep, sent with the next present.
 void beep();

@@ -1,7 +1,9 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "posix/state.h"
 
@@ -15,16 +17,29 @@ void flush_output(terminal::Output& output) {
     output.length = 0;
 }
 
-// The renderer has sent the grid's pending scrolls, so they are cleared here and only here.
-void send_screen() {
+// On the way out the terminal may already have gone, and a failed write must not start
+// another way out: what does not go is dropped.
+void flush_on_leaving(terminal::Output& output) {
+    write_fully(state.descriptor, output.bytes, output.length);
+    output.length = 0;
+}
+
+// The renderer has sent the grid's pending scrolls and changed rows, so they are cleared
+// here and only here.
+void render_into(terminal::Output& output) {
     platform::Screen& screen = *state.screen;
-    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_output};
     if (state.bell_pending) {
         terminal::append_bytes(output, &bell, 1);
         state.bell_pending = false;
     }
     terminal::render_screen(state.view, screen, state.glyphs, output);
     screen.pending_scrolls = 0;
+    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+}
+
+void send_screen() {
+    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_output};
+    render_into(output);
     if (output.length > 0) flush_output(output);
 }
 
@@ -81,6 +96,18 @@ void start_output(std::uint16_t columns, std::uint16_t rows) {
 
 void write_all(const std::uint8_t* bytes, std::size_t count) {
     if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
+}
+
+// A cursor move with nothing written after it reaches the terminal only with a present, and
+// a way out may come before the next one: the last present goes out with the reset, in one
+// write.
+void send_last_screen() {
+    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_on_leaving};
+    render_into(output);
+    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(reset_sequence),
+                           reset_length);
+    state.view.pen_known = false;
+    flush_on_leaving(output);
 }
 
 void handle_terminal_events() {

@@ -206,7 +206,7 @@ void open_terminal(Screen& screen) {
 void leave_terminal() {
     if (state.taken == 0) return;
     // Best effort: this runs on the way out, also when the terminal has already gone.
-    posix::write_fully(state.descriptor, posix::reset_sequence, posix::reset_length);
+    posix::send_last_screen();
     posix::put_settings_back();
     state.taken = 0;
 }

@@ -106,6 +106,13 @@ bool shows(const ViewCell& shown, const platform::Cell& wanted) {
            looks_alike(wanted.byte, shown.attribute, wanted.attribute);
 }
 
+// The rows a render compares with the record: those written since the last present. Every
+// other row was brought up to date then and has not changed since, unless the record itself
+// is in doubt.
+bool row_to_compare(const Render& render, std::uint16_t row) {
+    return render.view.every_row_in_doubt || render.screen.changed_rows[row];
+}
+
 void send(Render& render, const Piece& piece) {
     append_bytes(render.output, piece.bytes, piece.length);
 }
@@ -218,10 +225,14 @@ std::size_t reprint_length(Render& render, std::uint16_t row, std::uint16_t from
     return length;
 }
 
+// A blank printed again takes the pen's foreground and blink on the terminal, which the
+// cursor shows when it stands there: the record says so.
 void reprint(Render& render, std::uint16_t row, std::uint16_t from, std::uint16_t to) {
     for (std::uint16_t column = from; column < to; ++column) {
-        const std::uint8_t byte = view_cell(render, column, row).byte;
-        append_bytes(render.output, render.glyphs.bytes[byte], render.glyphs.lengths[byte]);
+        ViewCell& cell = view_cell(render, column, row);
+        append_bytes(render.output, render.glyphs.bytes[cell.byte],
+                     render.glyphs.lengths[cell.byte]);
+        cell.attribute = render.view.pen;
     }
 }
 
@@ -311,6 +322,7 @@ void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t 
 
 void draw_differences(Render& render) {
     for (std::uint16_t row = 0; row < render.rows; ++row) {
+        if (!row_to_compare(render, row)) continue;
         for (std::uint16_t column = 0; column < render.columns; ++column) {
             if (!shows(view_cell(render, column, row), grid_cell(render, column, row)))
                 draw_cell(render, column, row);
@@ -367,13 +379,15 @@ void shift_view(Render& render, std::uint16_t scrolls) {
 }
 
 // The terminal scrolls along with the grid only when that leaves more of it right than not
-// scrolling does; otherwise the differing cells are drawn as they are.
+// scrolling does; otherwise the differing cells are drawn as they are. After a scroll every
+// row of the record has moved, so every row is compared.
 void follow_scrolls(Render& render) {
     const std::uint16_t scrolls = render.screen.pending_scrolls;
     if (scrolls == 0 || scrolls >= render.rows) return;
     if (matches_after_scroll(render, scrolls) <= matches_after_scroll(render, 0)) return;
     send_scroll(render, scrolls);
     shift_view(render, scrolls);
+    render.view.every_row_in_doubt = true;
 }
 
 // ---- Erasing -------------------------------------------------------------------------------
@@ -401,31 +415,68 @@ BlankCount commonest_blanks(const std::size_t (&blanks)[256]) {
     return count;
 }
 
-// Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
-// current background); it pays when it leaves much less to draw than there is now.
-void erase_when_shorter(Render& render) {
+// The cells of the compared rows that differ from the record, and how many of those are
+// blanks, by background.
+struct Differences {
+    std::size_t cells = 0;
+    std::size_t blanks[8] = {};
+};
+
+Differences count_differences(Render& render) {
+    Differences differences;
+    for (std::uint16_t row = 0; row < render.rows; ++row) {
+        if (!row_to_compare(render, row)) continue;
+        for (std::uint16_t column = 0; column < render.columns; ++column) {
+            const platform::Cell& cell = grid_cell(render, column, row);
+            if (shows(view_cell(render, column, row), cell)) continue;
+            ++differences.cells;
+            if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
+        }
+    }
+    return differences;
+}
+
+// An erase spares drawing only the differing blanks of its background, and every other
+// differing cell is drawn all the same: unless those blanks outweigh the erase's own cost it
+// cannot pay, whatever the rest of the screen holds. Typing and text never get that far,
+// so the whole grid is counted only after a clear.
+bool erase_could_pay(const Differences& differences) {
+    return *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
+}
+
+std::size_t cells_left_after_erase(Render& render, BlankCount& most) {
     std::size_t blanks[256] = {};
-    std::size_t differing = 0;
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         for (std::uint16_t column = 0; column < render.columns; ++column) {
             const platform::Cell& cell = grid_cell(render, column, row);
-            if (!shows(view_cell(render, column, row), cell)) ++differing;
             if (cell.byte == blank) ++blanks[cell.attribute];
         }
     }
-    const BlankCount most = commonest_blanks(blanks);
-    const std::size_t cells = std::size_t{render.rows} * render.columns;
-    if (cells - most.cells + erase_overhead >= differing) return;
+    most = commonest_blanks(blanks);
+    return std::size_t{render.rows} * render.columns - most.cells;
+}
+
+// Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
+// current background); it pays when it leaves much less to draw than there is now. The
+// erase goes from the home position down, which is shorter than erasing all of it and then
+// homing the cursor, where the console's clear leaves it.
+void erase_when_shorter(Render& render) {
+    const Differences differences = count_differences(render);
+    if (!erase_could_pay(differences)) return;
+    BlankCount most{};
+    if (cells_left_after_erase(render, most) + erase_overhead >= differences.cells) return;
 
     TerminalView& view = render.view;
     if (!view.pen_known || (view.pen & background_bits) >> 4 != most.background)
         set_pen(render, most.attribute);
-    static constexpr std::uint8_t erase_display[] = {escape, '[', '2', 'J'};
-    append_bytes(render.output, erase_display, sizeof erase_display);
+    move_cursor(render, 0, 0);
+    static constexpr std::uint8_t erase_below[] = {escape, '[', 'J'};
+    append_bytes(render.output, erase_below, sizeof erase_below);
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         ViewCell* first = &view_cell(render, 0, row);
         std::fill(first, first + render.columns, ViewCell{blank, view.pen, true});
     }
+    view.every_row_in_doubt = true;
 }
 
 }  // namespace
@@ -445,6 +496,7 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.cursor_row = 0;
     view.pen_known = false;
     view.pen = 0;
+    view.every_row_in_doubt = true;
     // One cell, then copied onto the rest in blocks that double: a few copies instead of a
     // loop over every cell, which instrumented builds run slowly.
     constexpr std::size_t count = platform::max_columns * platform::max_rows;
@@ -472,6 +524,7 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
     follow_scrolls(render);
     erase_when_shorter(render);
     draw_differences(render);
+    view.every_row_in_doubt = false;
     const auto column = std::min<std::uint16_t>(screen.cursor_column, render.columns - 1);
     const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);
     make_cursor_cell_exact(render, column, row);

@@ -48,6 +48,10 @@ struct TerminalView {
     std::uint16_t cursor_row;
     bool pen_known;
     std::uint8_t pen;
+    // The record may differ from the grid in rows the grid does not mark as changed: after
+    // it was forgotten, after an erase of the whole screen, after a scroll. The next render
+    // then compares every row instead of the changed ones alone.
+    bool every_row_in_doubt;
     // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
     // still record the grid's attributes, so that what is drawn, and when, stays the same.
     // Kept by forget_view.
@@ -60,8 +64,10 @@ struct TerminalView {
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 
 // Appends what brings the terminal from the view to the grid: first the grid's pending
-// scrolls, then every cell that differs in row-major order, then the cursor. Never addresses
-// a cell outside both the grid and the terminal. Leaves screen.pending_scrolls to the caller.
+// scrolls, then every cell that differs in row-major order, then the cursor. Only the rows
+// the grid marks as changed are compared, unless the view is in doubt. Never addresses a
+// cell outside both the grid and the terminal. Leaves screen.pending_scrolls and
+// screen.changed_rows to the caller.
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
                    Output& output);
 

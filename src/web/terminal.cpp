@@ -3,6 +3,9 @@
 
 #include "web/state.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace web {
 
 constinit State state;
@@ -16,6 +19,19 @@ constexpr std::uint8_t bell = 7;
 void flush_output(terminal::Output& output) {
     page::write_terminal(output.bytes, output.length);
     output.length = 0;
+}
+
+// The bell goes to the widget in the stream as on a terminal; the page plays its tone. The
+// renderer has sent the grid's pending scrolls and changed rows, so they are cleared here.
+void render_into(terminal::Output& output) {
+    platform::Screen& screen = *state.screen;
+    if (state.bell_pending) {
+        terminal::append_bytes(output, &bell, 1);
+        state.bell_pending = false;
+    }
+    terminal::render_screen(state.view, screen, state.glyphs, output);
+    screen.pending_scrolls = 0;
+    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
 }
 
 }  // namespace
@@ -38,10 +54,16 @@ void open_terminal(Screen& screen) {
     state.taken = true;
 }
 
+// The last present goes out with the reset: a cursor move with nothing written after it
+// reaches the widget only with a present.
 void leave_terminal() {
     if (!state.taken) return;
-    web::page::write_terminal(reinterpret_cast<const std::uint8_t*>(web::reset_sequence),
-                              web::reset_length);
+    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
+    web::render_into(output);
+    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(web::reset_sequence),
+                           web::reset_length);
+    state.view.pen_known = false;
+    web::flush_output(output);
     state.taken = false;
 }
 
@@ -49,17 +71,10 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     web::page::watch_break_key(break_pending, &state.break_key);
 }
 
-// The bell goes to the widget in the stream as on a terminal; the page plays its tone.
 void present() {
     if (!state.taken) return;
-    Screen& screen = *state.screen;
     terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
-    if (state.bell_pending) {
-        terminal::append_bytes(output, &web::bell, 1);
-        state.bell_pending = false;
-    }
-    terminal::render_screen(state.view, screen, state.glyphs, output);
-    screen.pending_scrolls = 0;
+    web::render_into(output);
     if (output.length > 0) web::flush_output(output);
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "support/pty_utf8.h"
-
 namespace e2e {
 
 std::string report_line(int code, CodeLocation location) {
@@ -16,14 +14,6 @@ std::string report_line(int code, CodeLocation location) {
 
 std::string fixture_path(const std::string& name) {
     return std::string(OUTFLOW_FIXTURES) + "/" + name;
-}
-
-int cell_count(std::string_view utf8) {
-    return static_cast<int>(harness::from_utf8(utf8).size());
-}
-
-bool shows(const PtySession& session, int column, int row, std::string_view text) {
-    return session.text_at(column, row, cell_count(text)) == text;
 }
 
 bool coloured(const PtySession& session, int column, int row, std::string_view text, int fg,
@@ -85,28 +75,30 @@ testing::AssertionResult wait_for_text(PtySession& session, int column, int row,
         deadline);
 }
 
-testing::AssertionResult wait_for_title(PtySession& session) {
+testing::AssertionResult wait_for_screen(PtySession& session, PassScreen screen, int row) {
     return wait_until(
-        session, [&] { return shows(session, 1, 1, title) && shows(session, 1, 2, underline); },
-        "the title and its underline");
+        session, [&] { return pass_script::seen(session, screen, row); },
+        pass_script::describe(screen));
+}
+
+testing::AssertionResult wait_for_title(PtySession& session) {
+    return wait_for_screen(session, PassScreen::title);
 }
 
 testing::AssertionResult wait_for_height_prompt(PtySession& session) {
-    return wait_for_text(session, 1, 5, height_prompt);
+    return wait_for_screen(session, PassScreen::height_prompt);
 }
 
 testing::AssertionResult wait_for_dash_line(PtySession& session) {
-    return wait_for_text(session, 22, 18, std::string(31, '-'));
+    return wait_for_screen(session, PassScreen::dash_line);
 }
 
 testing::AssertionResult wait_for_repeat_prompt(PtySession& session, int row) {
-    return wait_for_text(session, 1, row, repeat_prompt);
+    return wait_for_screen(session, PassScreen::repeat_prompt, row);
 }
 
 testing::AssertionResult wait_for_cleared_screen(PtySession& session) {
-    return wait_until(
-        session, [&] { return session.row_text(24).find_first_not_of(' ') == std::string::npos; },
-        "the screen cleared by a new pass");
+    return wait_for_screen(session, PassScreen::cleared);
 }
 
 testing::AssertionResult answer_height(PtySession& session, std::string_view height) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outflow/code_locations.h"
+#include "support/pass_script.h"
 #include "support/pty_harness.h"
 
 namespace e2e {
@@ -30,15 +31,20 @@ inline constexpr int light_grey = 7;
 inline constexpr int light_blue = 9;
 inline constexpr int yellow = 14;
 
-inline const std::string title = std::string(21, ' ') + "Použitie Bernoulliho rovnice:";
-inline const std::string underline = std::string(21, ' ') + std::string(29, '-');
-inline const std::string height_prompt = "Zadajte výšku H=";
-inline const std::string velocity_label = std::string(21, ' ') + "Rýchlosť kvapaliny V=";
-inline const std::string repeat_prompt = "Opakovať ? (1-áno/2-nie)";
-inline const std::string tank_top = " ┌──────────┬────┐   ";
-inline constexpr int height_entry_column = 17;  // row 5
-inline constexpr int answer_column = 26;        // row 24
-inline constexpr int velocity_column = 43;      // row 17
+// The program's texts and where they stand, and the screens of a pass: the one script that
+// the benchmarks drive as well.
+using pass_script::answer_column;
+using pass_script::cell_count;
+using pass_script::height_entry_column;
+using pass_script::height_prompt;
+using pass_script::PassScreen;
+using pass_script::repeat_prompt;
+using pass_script::shows;
+using pass_script::tank_top;
+using pass_script::title;
+using pass_script::underline;
+using pass_script::velocity_column;
+using pass_script::velocity_label;
 
 // Ctrl-C, the break key; Enter.
 inline constexpr std::string_view ctrl_c = "\x03";
@@ -47,11 +53,6 @@ inline constexpr std::string_view enter = "\r";
 // "Runtime error 106 at 0000:00C3."
 std::string report_line(int code, CodeLocation location);
 std::string fixture_path(const std::string& name);
-// Number of cells a UTF-8 text takes.
-int cell_count(std::string_view utf8);
-
-// The screen holds `text` from (column,row).
-bool shows(const PtySession& session, int column, int row, std::string_view text);
 // Every cell of `text` from (column,row) has this foreground and background.
 bool coloured(const PtySession& session, int column, int row, std::string_view text, int fg,
               int bg = black);
@@ -70,6 +71,9 @@ testing::AssertionResult wait_until(PtySession& session, const std::function<boo
 testing::AssertionResult wait_for_text(PtySession& session, int column, int row,
                                        std::string_view text,
                                        Clock::duration deadline = harness::default_deadline);
+// One of the screens of a pass, with the repeat prompt on `row`.
+testing::AssertionResult wait_for_screen(PtySession& session, PassScreen screen,
+                                         int row = pass_script::prompt_row);
 // The title and its underline, complete: the pass is in its pause before the figure.
 testing::AssertionResult wait_for_title(PtySession& session);
 testing::AssertionResult wait_for_height_prompt(PtySession& session);

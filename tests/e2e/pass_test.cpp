@@ -101,6 +101,34 @@ TEST(Pass, RestOfTheHeightLineIsTheAnswer) {
     EXPECT_TRUE(shows(session, 1, 24, repeat_prompt + "  ")) << session.screen_dump();
 }
 
+struct EndWithoutKeyCase {
+    const char* line;
+    int status;
+};
+
+// The answer comes from the height's line, so nothing is presented between placing the
+// cursor for the answer and the end: the end itself must bring the cursor there, before the
+// terminal is given back and before a report begins at it.
+TEST(Pass, EndWithoutAnotherKeyLeavesTheCursorWhereTheGridHasIt) {
+    const std::vector<EndWithoutKeyCase> cases = {{"4 2", 0}, {"4 x", 106}};
+    run_concurrently(cases, [](const EndWithoutKeyCase& c) {
+        SCOPED_TRACE(std::string("line \"") + c.line + "\"");
+        PtySession session;
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        session.send(std::string(c.line) + "\r");
+        expect_end(session, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(session.cursor(), (ScreenPosition{answer_column, 24}))
+                << session.screen_dump();
+        } else {
+            const std::string report = report_line(c.status, code_locations::answer_read_check);
+            EXPECT_TRUE(shows(session, 1, 24, repeat_prompt + " " + report))
+                << session.screen_dump();
+            EXPECT_EQ(session.cursor(), (ScreenPosition{1, 25}));
+        }
+    });
+}
+
 TEST(Pass, SecondPassIsRedrawnWholeWithNothingOfTheFirstLeft) {
     PtySession session;
     // A longer V first, so that a leftover of it would show beside the second's.
@@ -116,11 +144,9 @@ TEST(Pass, SecondPassIsRedrawnWholeWithNothingOfTheFirstLeft) {
     expect_end(session, 0);
 }
 
-// The time at which the screen first satisfies `done`: when the chunk that made it so
-// arrived.
-std::optional<Clock::time_point> time_of(PtySession& session, const std::function<bool()>& done,
-                                         const std::string& what) {
-    const testing::AssertionResult waited = wait_until(session, done, what);
+// The time at which a screen of the pass first shows: when the chunk that made it so arrived.
+std::optional<Clock::time_point> time_of(PtySession& session, PassScreen screen) {
+    const testing::AssertionResult waited = wait_for_screen(session, screen);
     if (!waited) {
         ADD_FAILURE() << waited.message();
         return std::nullopt;
@@ -150,28 +176,17 @@ TEST(Pass, PausesAsTheScreenShowsThem) {
     // The second pass starts with the answer.
     const auto answered = Clock::now();
     session.send("1\r");
-    const auto cleared = time_of(
-        session, [&] { return session.row_text(24).find_first_not_of(' ') == std::string::npos; },
-        "the clear of the second pass");
-    const auto titled = time_of(
-        session, [&] { return shows(session, 1, 1, title) && shows(session, 1, 2, underline); },
-        "the title");
-    const auto figure = time_of(
-        session, [&] { return shows(session, 52, 5, tank_top); }, "the figure's first row");
-    const auto h_label = time_of(
-        session, [&] { return shows(session, 64, 9, "H"); }, "H");
-    const auto v_label = time_of(
-        session, [&] { return shows(session, 73, 11, "V"); }, "V");
-    const auto prompt = time_of(
-        session, [&] { return shows(session, 1, 5, height_prompt); }, "the height prompt");
+    const auto cleared = time_of(session, PassScreen::cleared);
+    const auto titled = time_of(session, PassScreen::title);
+    const auto figure = time_of(session, PassScreen::figure);
+    const auto h_label = time_of(session, PassScreen::label_h);
+    const auto v_label = time_of(session, PassScreen::label_v);
+    const auto prompt = time_of(session, PassScreen::height_prompt);
     const auto entered = Clock::now();
     session.send("10\r");
-    const auto velocity = time_of(
-        session, [&] { return shows(session, 1, 17, velocity_label); }, "the velocity line");
-    const auto dashes = time_of(
-        session, [&] { return shows(session, 22, 18, std::string(31, '-')); }, "the dash line");
-    const auto repeat = time_of(
-        session, [&] { return shows(session, 1, 24, repeat_prompt); }, "the repeat prompt");
+    const auto velocity = time_of(session, PassScreen::velocity);
+    const auto dashes = time_of(session, PassScreen::dash_line);
+    const auto repeat = time_of(session, PassScreen::repeat_prompt);
 
     // The clear comes at once; the pause follows it.
     EXPECT_LE(seconds_between(answered, cleared), 0.3) << "answer to the clear";

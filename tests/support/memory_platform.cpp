@@ -1,7 +1,9 @@
 #include "support/memory_platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 #include "platform/platform.h"
 
@@ -140,6 +142,38 @@ void end_process(std::uint8_t status) {
     throw memory_platform::ProcessEnded{status};
 }
 
+namespace {
+
+void count_unmarked_changes(const Screen& screen) {
+    auto& s = state();
+    if (s.presented != &screen || s.shown_cells.size() != std::size_t{screen.columns} * screen.rows)
+        return;
+    for (std::uint16_t row = 0; row < screen.rows; ++row) {
+        if (screen.changed_rows[row]) continue;
+        const std::size_t first = std::size_t{row} * screen.columns;
+        for (std::size_t index = first; index < first + screen.columns; ++index) {
+            if (screen.cells[index].byte != s.shown_cells[index].byte ||
+                screen.cells[index].attribute != s.shown_cells[index].attribute) {
+                ++s.record.unmarked_changed_rows;
+                break;
+            }
+        }
+    }
+}
+
+void show_grid(Screen& screen) {
+    auto& s = state();
+    count_unmarked_changes(screen);
+    s.presented = &screen;
+    s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
+    s.shown_column = screen.cursor_column;
+    s.shown_row = screen.cursor_row;
+    screen.pending_scrolls = 0;
+    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+}
+
+}  // namespace
+
 void open_terminal(Screen& screen) {
     state().record.terminal_open = true;
     state().screen = &screen;
@@ -147,8 +181,12 @@ void open_terminal(Screen& screen) {
     screen.rows = state().rows;
 }
 
+// As on a real terminal, leaving first shows the grid as it stands.
 void leave_terminal() {
-    if (state().record.terminal_open) state().record.terminal_left = true;
+    auto& s = state();
+    if (!s.record.terminal_open || s.record.terminal_left) return;
+    show_grid(*s.screen);
+    s.record.terminal_left = true;
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {
@@ -156,14 +194,8 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
 }
 
 void present() {
-    auto& s = state();
-    Screen& screen = *s.screen;
-    ++s.record.presents;
-    s.presented = &screen;
-    s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
-    s.shown_column = screen.cursor_column;
-    s.shown_row = screen.cursor_row;
-    screen.pending_scrolls = 0;
+    ++state().record.presents;
+    show_grid(*state().screen);
 }
 
 void beep() {

@@ -135,6 +135,66 @@ TEST_F(DrawingTest, ANarrowWindowWrapsAtItsOwnRightColumn) {
     EXPECT_EQ(cursor(), (Position{2, 4}));
 }
 
+// ---- What the next present looks at ----------------------------------------------------
+
+struct MarkCase {
+    const char* name;
+    void (*operation)();
+};
+
+void PrintTo(const MarkCase& c, std::ostream* out) {
+    table_case::print(out, c.name);
+}
+
+void draw_bytes(std::string_view bytes) {
+    for (char byte : bytes)
+        draw_char(static_cast<std::uint8_t>(byte));
+}
+
+// Each changes cells of rows the present before it had shown, on a screen with text on
+// every row, so that a row left unmarked would keep its old text on the terminal.
+const MarkCase mark_cases[] = {
+    {"a_glyph", [] { draw_bytes("x"); }},
+    {"a_glyph_wrapping_to_the_next_row",
+     [] {
+         move_cursor(80, 3);
+         draw_bytes("xy");
+     }},
+    {"a_scroll",
+     [] {
+         move_cursor(1, 25);
+         draw_bytes("\n");
+     }},
+    {"a_glyph_in_the_bottom_right_cell",
+     [] {
+         move_cursor(80, 25);
+         draw_bytes("x");
+     }},
+    {"a_clear",
+     [] {
+         set_background(1);
+         clear_window();
+     }},
+};
+
+class MarkTable : public DrawingTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkTable, EveryRowAnOperationChangesIsMarkedForTheNextPresent) {
+    for (int y = 1; y <= 25; ++y) {
+        move_cursor(1, static_cast<std::uint8_t>(y));
+        draw("row " + std::to_string(y));
+    }
+    move_cursor(10, 5);
+    platform::present();
+    GetParam().operation();
+    platform::present();
+    EXPECT_EQ(memory_platform::record().unmarked_changed_rows, 0);
+    EXPECT_TRUE(memory_platform::terminal_shows_grid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, MarkTable, ::testing::ValuesIn(mark_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- console_write --------------------------------------------------------------------
 
 TEST_F(DrawingTest, AnOutputStatementIsDrawnWhenItEndsWithOnePresent) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,6 +70,12 @@ class VirtualTerminal {
         return position;
     }
 
+    VTermValue pen(VTermAttr attribute) const {
+        VTermValue value{};
+        vterm_state_get_penattr(vterm_obtain_state(vt_), attribute, &value);
+        return value;
+    }
+
   private:
     VTerm* vt_;
     VTermScreen* screen_;
@@ -95,6 +102,34 @@ std::string cell_mismatch(const VTermScreenCell& shown, const Cell& wanted) {
             problems += " foreground";
         if (shown.attrs.blink != ((wanted.attribute & 0x80) != 0)) problems += " blink";
     }
+    return problems;
+}
+
+bool shows_colour(const VTermColor& shown, unsigned pc_colour) {
+    return VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == terminal_index(pc_colour);
+}
+
+// The colours of a cell or of the pen as recorded: without colours the terminal keeps its own
+// whatever the record says.
+bool shows_foreground(const VTermColor& shown, std::uint8_t attribute, bool colourless) {
+    return colourless ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : shows_colour(shown, attribute & 0x0F);
+}
+
+bool shows_background(const VTermColor& shown, std::uint8_t attribute, bool colourless) {
+    return colourless ? VTERM_COLOR_IS_DEFAULT_BG(&shown)
+                      : shows_colour(shown, (attribute >> 4) & 7);
+}
+
+// What libvterm shows against what the renderer has recorded for a cell: everything, the
+// foreground and blink of blanks included, since the cursor shows them.
+std::string record_mismatch(const VTermScreenCell& shown, const terminal::ViewCell& recorded,
+                            bool colourless) {
+    const std::uint32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
+    std::string problems;
+    if (glyph != code_page_852_glyph(recorded.byte)) problems += " glyph";
+    if (!shows_foreground(shown.fg, recorded.attribute, colourless)) problems += " foreground";
+    if (!shows_background(shown.bg, recorded.attribute, colourless)) problems += " background";
+    if (shown.attrs.blink != ((recorded.attribute & 0x80) != 0)) problems += " blink";
     return problems;
 }
 
@@ -159,13 +194,29 @@ class TerminalOutput : public ::testing::Test {
         screen_->cursor_column = 0;
         screen_->cursor_row = 0;
         screen_->pending_scrolls = 0;
-        for (std::size_t index = 0; index < std::size_t{columns} * rows; ++index)
-            screen_->cells[index] = {' ', grey_on_black};
+        fill_grid({' ', grey_on_black});
         terminal::forget_view(*view_, columns, rows);
     }
 
+    // A cell to write, its row marked as the console marks it.
     Cell& cell(std::uint16_t column, std::uint16_t row) {
+        screen_->changed_rows[row] = true;
         return screen_->cells[row * screen_->columns + column];
+    }
+
+    const Cell& grid_cell(std::uint16_t column, std::uint16_t row) const {
+        return screen_->cells[row * screen_->columns + column];
+    }
+
+    void fill_grid(Cell filler) {
+        for (std::size_t index = 0; index < std::size_t{screen_->columns} * screen_->rows; ++index)
+            screen_->cells[index] = filler;
+        mark_every_row();
+    }
+
+    void mark_every_row() {
+        for (std::uint16_t row = 0; row < screen_->rows; ++row)
+            screen_->changed_rows[row] = true;
     }
 
     void put_text(std::uint16_t column, std::uint16_t row, const char* text,
@@ -187,17 +238,58 @@ class TerminalOutput : public ::testing::Test {
         for (std::size_t column = 0; column < columns; ++column)
             screen_->cells[(screen_->rows - 1) * columns + column] = {' ', attribute};
         ++screen_->pending_scrolls;
+        mark_every_row();
     }
 
-    // One present: the bytes it sends, also fed to the terminal when there is one.
+    // One present: the bytes it sends, also fed to the terminal when there is one, whose
+    // screen must then be what the renderer has recorded.
     std::string render(std::size_t capacity = sizeof(CapturedOutput::buffer)) {
         output_->output = {output_->buffer, capacity, 0, capture_flush};
         output_->sent.clear();
         terminal::render_screen(*view_, *screen_, glyphs_, output_->output);
         capture_flush(output_->output);
         screen_->pending_scrolls = 0;
-        if (terminal_ != nullptr) terminal_->feed(output_->sent);
+        std::fill(std::begin(screen_->changed_rows), std::end(screen_->changed_rows), false);
+        if (terminal_ != nullptr) {
+            terminal_->feed(output_->sent);
+            expect_record_matches_terminal();
+        }
         return output_->sent;
+    }
+
+    // Every cell, the cursor and the pen that the renderer counts as known are what the
+    // terminal shows: a stale record makes later presents send too much, or too little.
+    void expect_record_matches_terminal() {
+        const terminal::TerminalView& view = *view_;
+        int mismatches = 0;
+        for (int row = 0; row < view.rows; ++row) {
+            for (int column = 0; column < view.columns; ++column) {
+                const terminal::ViewCell& recorded =
+                    view.cells[static_cast<std::size_t>(row) * platform::max_columns +
+                               static_cast<std::size_t>(column)];
+                if (!recorded.known) continue;
+                const std::string problem =
+                    record_mismatch(terminal_->cell(column, row), recorded, view.colourless);
+                if (!problem.empty() && ++mismatches <= 5)
+                    ADD_FAILURE() << "record of cell (" << column << "," << row << "):" << problem;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "cells recorded otherwise than the terminal shows them";
+        if (view.cursor_known) {
+            const VTermPos cursor = terminal_->cursor();
+            EXPECT_EQ(cursor.col, view.cursor_column) << "recorded cursor column";
+            EXPECT_EQ(cursor.row, view.cursor_row) << "recorded cursor row";
+        }
+        if (view.pen_known) {
+            EXPECT_TRUE(shows_foreground(terminal_->pen(VTERM_ATTR_FOREGROUND).color, view.pen,
+                                         view.colourless))
+                << "recorded pen foreground";
+            EXPECT_TRUE(shows_background(terminal_->pen(VTERM_ATTR_BACKGROUND).color, view.pen,
+                                         view.colourless))
+                << "recorded pen background";
+            EXPECT_EQ(terminal_->pen(VTERM_ATTR_BLINK).boolean != 0, (view.pen & 0x80) != 0)
+                << "recorded pen blink";
+        }
     }
 
     void attach_terminal(int columns, int rows) {
@@ -211,7 +303,7 @@ class TerminalOutput : public ::testing::Test {
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 const auto& wanted =
-                    cell(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
+                    grid_cell(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
                 const std::string problem = cell_mismatch(terminal_->cell(column, row), wanted);
                 if (!problem.empty() && ++mismatches <= 5)
                     ADD_FAILURE() << "cell (" << column << "," << row << "):" << problem;
@@ -360,11 +452,30 @@ INSTANTIATE_TEST_SUITE_P(Motions, CursorMotion,
                              return info.param.name;
                          });
 
+// Blanks printed again only to move right take the pen's foreground on the terminal. The
+// figure's row with a gap, then a label in the gap with the cursor after it on a blank of
+// the figure's colour: that blank already shows as the grid has it and is not sent again.
+TEST_F(TerminalOutput, BlanksPrintedAgainToMoveRightTakeThePen) {
+    attach_terminal(80, 25);
+    settle();
+    put_text(10, 3, "X   X", 0x09);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[4;11H\x1b[94mX   X\x1b[H"));
+    cell(12, 3) = {'H', 0x02};
+    place_cursor(13, 3);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[4;13H\x1b[32mH"));
+    expect_terminal_shows_grid();
+}
+
+// A forgotten terminal, as at the start: a blank grid is erased from the home position down
+// (shorter than erasing it all and homing after), a full one drawn from the home position.
 TEST_F(TerminalOutput, UnknownCursorIsPlacedAbsolutely) {
     settle();
     terminal::forget_view(*view_, 80, 25);
-    const std::string first = render();
-    ASSERT_EQ(first.rfind("\x1b[H"), first.size() - 3) << escaped(first);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[0;37;40m\x1b[H\x1b[J"));
+    fill_grid({'#', grey_on_black});
+    terminal::forget_view(*view_, 80, 25);
+    const std::string full = render();
+    EXPECT_EQ(escaped(full.substr(0, 13)), escaped("\x1b[H\x1b[0;37;40m")) << escaped(full);
 }
 
 TEST_F(TerminalOutput, NothingIsSentWhenNothingChanged) {
@@ -407,11 +518,36 @@ TEST_F(TerminalOutput, ClearedScreenIsErasedInItsBackground) {
     put_text(40, 12, "figure", 0x19);
     render();
     set_size(80, 25);  // forgets the view, as at start
-    for (std::size_t index = 0; index < 80 * 25; ++index)
-        screen_->cells[index] = {' ', 0x1E};
+    fill_grid({' ', 0x1E});
     // The view is unknown, yet erasing is far shorter than 2,000 blanks.
     const std::string sent = render();
     EXPECT_LT(sent.size(), 30u) << escaped(sent);
+    expect_terminal_shows_grid();
+}
+
+// A present looks only at the rows written since the last one: a cell changed behind the
+// console's back, in a row nobody marked, is not seen until its row is marked.
+TEST_F(TerminalOutput, OnlyRowsWrittenSinceTheLastPresentAreCompared) {
+    settle();
+    screen_->cells[5 * 80 + 3] = {'Q', grey_on_black};
+    EXPECT_EQ(render(), "");
+    screen_->changed_rows[5] = true;
+    EXPECT_EQ(escaped(render()), escaped("\x1b[6;4HQ\x1b[H"));
+}
+
+// The erase blanks rows that did not change as well, so those are drawn again although no
+// one marked them: here the one row that keeps its text and its black background.
+TEST_F(TerminalOutput, EraseRedrawsTheRowsThatDidNotChange) {
+    attach_terminal(80, 25);
+    put_text(0, 10, "kept", 0x0A);
+    settle();
+    for (std::uint16_t row = 0; row < 25; ++row) {
+        if (row == 10) continue;
+        for (std::uint16_t column = 0; column < 80; ++column)
+            cell(column, row) = {' ', 0x1E};
+    }
+    const std::string sent = render();
+    EXPECT_NE(sent.find("\x1b[J"), std::string::npos) << escaped(sent);
     expect_terminal_shows_grid();
 }
 
@@ -512,6 +648,7 @@ TEST_F(TerminalOutput, FullBufferIsFlushedAndNothingIsLost) {
     for (std::size_t index = 0; index < 80 * 25; ++index)
         screen_->cells[index] = {static_cast<std::uint8_t>(random()),
                                  static_cast<std::uint8_t>(random())};
+    mark_every_row();
     const std::string whole = render();
     terminal::forget_view(*view_, 80, 25);
     EXPECT_EQ(render(64), whole);
@@ -540,10 +677,7 @@ TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
                     scroll_grid(attribute);
                     break;
                 case 1:
-                    if (pick(8) == 0) {
-                        for (std::size_t index = 0; index < columns * rows; ++index)
-                            screen_->cells[index] = {' ', attribute};
-                    }
+                    if (pick(8) == 0) fill_grid({' ', attribute});
                     break;
                 case 2:
                     cell(static_cast<std::uint16_t>(pick(columns)),
@@ -641,8 +775,7 @@ TEST_F(TerminalOutput, WithoutColoursEverythingButTheColourIsTheSame) {
         if (pick(10) == 0) {
             scroll_grid(attribute);
         } else if (pick(20) == 0) {
-            for (std::size_t index = 0; index < columns * rows; ++index)
-                screen_->cells[index] = {' ', attribute};
+            fill_grid({' ', attribute});
         } else {
             const auto row = static_cast<std::uint16_t>(pick(rows));
             auto column = static_cast<std::uint16_t>(pick(columns));
@@ -669,7 +802,7 @@ TEST_F(TerminalOutput, WithoutColoursEverythingButTheColourIsTheSame) {
             for (int column = 0; column < columns; ++column) {
                 const VTermScreenCell shown = plain_terminal.cell(column, row);
                 const Cell& wanted =
-                    cell(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
+                    grid_cell(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row));
                 const std::uint32_t glyph = shown.chars[0] == 0 ? U' ' : shown.chars[0];
                 ASSERT_EQ(glyph, code_page_852_glyph(wanted.byte)) << column << "," << row;
                 ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&shown.fg)) << column << "," << row;
