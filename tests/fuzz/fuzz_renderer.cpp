@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -84,8 +85,14 @@ struct Run {
     std::size_t capacity;
     std::string everything;
 
+    // A cell to write; its row is marked, as every writer of the grid must.
     platform::Cell& cell(unsigned column, unsigned row) {
+        screen.changed_rows[row] = true;
         return screen.cells[row * screen.columns + column];
+    }
+
+    void mark_every_row() {
+        std::fill(screen.changed_rows, screen.changed_rows + screen.rows, true);
     }
 
     void present() {
@@ -94,6 +101,7 @@ struct Run {
         terminal::render_screen(view, screen, glyphs, output.output);
         capture_flush(output.output);
         screen.pending_scrolls = 0;
+        std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
         vterm_input_write(vt, output.sent.data(), output.sent.size());
         everything += output.sent;
         check_terminal_shows_grid();
@@ -123,11 +131,13 @@ struct Run {
         for (std::size_t column = 0; column < width; ++column)
             screen.cells[(screen.rows - 1) * width + column] = {' ', attribute};
         ++screen.pending_scrolls;
+        mark_every_row();
     }
 
     void fill(std::uint8_t byte, std::uint8_t attribute) {
         for (std::size_t index = 0; index < std::size_t{screen.columns} * screen.rows; ++index)
             screen.cells[index] = {byte, attribute};
+        mark_every_row();
     }
 
     // Another program draws over the screen, and the renderer is told to forget what it knew.
