@@ -87,7 +87,9 @@ void join_all(std::vector<std::thread>& threads) {
 // The runs whose processor times are compared (80x25, 256x256, ten passes, typed keys) run
 // side by side, in the same spells of a loaded machine. The timed keys and start-ups wait
 // until the pauses have been timed, so that neither measures the other; they overlap only
-// the five-pass runs, whose times are not used.
+// the five-pass runs, whose times are not used. The hundred-pass runs, which compare only
+// their own passes, go on through all of it and some six minutes after: a pass spends 4.4 s
+// in the program's own pauses.
 bench::ProgramRuns run_whole_program(const Options& options) {
     const auto runs_of = [&](int count) { return static_cast<std::size_t>(count); };
     bench::ProgramRuns runs;
@@ -98,11 +100,15 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.ten.resize(runs_of(options.runs));
     runs.keyed.resize(runs_of(options.runs));
     runs.echoes.resize(3);
+    runs.hundred.resize(3);
     runs.program_starts.resize(runs_of(options.runs));
     runs.echo_starts.resize(runs_of(options.runs));
 
     std::vector<std::thread> timed;
     std::vector<std::thread> rest;
+    start_each<bench::ProgramRun>(runs.hundred, rest, [] {
+        return bench::run_program({bench::hundred_passes, false, 0});
+    });
     start_each<bench::ProgramRun>(runs.plain, timed, [] {
         return bench::run_program({1, false, 0});
     });

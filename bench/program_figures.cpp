@@ -1,5 +1,7 @@
 #include "program_figures.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -265,6 +267,81 @@ FigureRow start_up_row(const ProgramRuns& runs) {
     return row;
 }
 
+// A hundred-pass run whose every pass left its usage at the repeat prompt.
+bool has_every_usage(const ProgramRun& run) {
+    return run.usage.size() == static_cast<std::size_t>(hundred_passes);
+}
+
+// The processor time of each pass from the second on: the difference between its repeat
+// prompt and the last, where the program waits for the answer. The first pass also carries
+// the start-up.
+std::vector<double> pass_cpu_ms(const ProgramRun& run) {
+    std::vector<double> each;
+    for (std::size_t i = 1; i < run.usage.size(); ++i)
+        each.push_back(run.usage[i].cpu_ms - run.usage[i - 1].cpu_ms);
+    return each;
+}
+
+// The median processor time of the compared passes from pass `first` (2 or more) on.
+std::function<std::optional<double>(const ProgramRun&)> compared_cpu_ms(int first) {
+    return [first](const ProgramRun& run) -> std::optional<double> {
+        if (!has_every_usage(run)) return std::nullopt;
+        const auto each = pass_cpu_ms(run);
+        const auto begin = each.begin() + (first - 2);
+        return spread_of({begin, begin + compared_passes})->median;
+    };
+}
+
+std::optional<double> resident_growth_kib(const ProgramRun& run) {
+    if (!has_every_usage(run)) return std::nullopt;
+    return run.usage.back().resident_kib - run.usage.front().resident_kib;
+}
+
+// The most the resident set stood above its size after the first pass, at any repeat prompt.
+std::optional<double> highest_growth_kib(const ProgramRun& run) {
+    if (!has_every_usage(run)) return std::nullopt;
+    double highest = 0;
+    for (const PassUsage& usage : run.usage)
+        highest = std::max(highest, usage.resident_kib - run.usage.front().resident_kib);
+    return highest;
+}
+
+// A pass allocates nothing and touches the pages the first pass touched, so the resident set
+// after the last pass must be the one after the first: one page of slack for a page of the
+// stack or of a library that the kernel happens to fault in late. A pass that kept 83 bytes
+// would take more than two new pages over 99 passes. Every run must hold, not the median.
+FigureRow resident_flat_row(const ProgramRuns& runs) {
+    const double page_kib = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+    FigureRow row{"100-pass run: resident memory (VmRSS) after the last pass against the first",
+                  "<= first + " + format_number(page_kib, 0) + " KiB (a page)",
+                  first_failure(runs.hundred), Verdict::not_measured};
+    const auto growth = spread_of(collect(runs.hundred, resident_growth_kib));
+    const auto highest = spread_of(collect(runs.hundred, highest_growth_kib));
+    const auto first = spread_of(collect(runs.hundred, [](const ProgramRun& run) {
+        return std::optional<double>(run.usage.front().resident_kib);
+    }));
+    if (!growth || !highest || !first) return row;
+    row.measured = "+" + format_spread(*growth, 0, " KiB") + " over " +
+                   format_spread(*first, 0, " KiB") + "; highest after any pass +" +
+                   format_spread(*highest, 0, " KiB");
+    row.verdict = verdict_of(growth->max <= page_kib);
+    return row;
+}
+
+// Every pass does the same work, so its processor time must not grow with the passes before
+// it, as it would with anything kept or searched from pass to pass. The medians of ten
+// passes of about a millisecond at each end: 1.2x leaves room for a shared machine's spells,
+// and a pass that cost a quarter of a percent of the first more than the pass before it
+// would already show 1.22x.
+FigureRow cpu_flat_row(const ProgramRuns& runs) {
+    const int last = hundred_passes - compared_passes + 1;
+    return ratio_row(
+        "100-pass run: processor time per pass, median of passes " + std::to_string(last) + "-" +
+            std::to_string(hundred_passes) + " against 2-" + std::to_string(compared_passes + 1),
+        "<= 1.2x", median_of(runs.hundred, compared_cpu_ms(last)),
+        median_of(runs.hundred, compared_cpu_ms(2)), 1.2, first_failure(runs.hundred), " ms", 3);
+}
+
 std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
     std::vector<ProgramRun> all = runs.plain;
     all.insert(all.end(), runs.probed_one.begin(), runs.probed_one.end());
@@ -307,6 +384,8 @@ std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
                                      }),
                              runs.plain, 4, 2, " MiB"));
     rows.push_back(allocation_row(runs));
+    rows.push_back(resident_flat_row(runs));
+    rows.push_back(cpu_flat_row(runs));
     return rows;
 }
 
@@ -376,6 +455,29 @@ void add_write_details(const ProgramRuns& runs, std::vector<std::string>& lines)
     }
 }
 
+// Every pass of the hundred-pass runs but the first, and the resident set of one run along
+// the way.
+void add_long_run_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    std::vector<double> each;
+    const ProgramRun* shown = nullptr;
+    for (const ProgramRun& run : runs.hundred) {
+        if (!completed(run) || !has_every_usage(run)) continue;
+        const auto cpu = pass_cpu_ms(run);
+        each.insert(each.end(), cpu.begin(), cpu.end());
+        if (shown == nullptr) shown = &run;
+    }
+    const auto spread = spread_of(each);
+    if (!spread) return;
+    lines.push_back("  processor time of each pass from the second, 100-pass runs: " +
+                    format_spread(*spread, 3, " ms"));
+    std::string resident = "  resident memory after passes 1, 2, 10, 50, 100 of one run:";
+    for (const int pass : {1, 2, 10, 50, hundred_passes}) {
+        const auto kib = shown->usage[static_cast<std::size_t>(pass - 1)].resident_kib;
+        resident += " " + format_number(kib, 0) + (pass == hundred_passes ? " KiB" : ",");
+    }
+    lines.push_back(resident);
+}
+
 void add_failures(const std::vector<ProgramRun>& runs, const char* kind,
                   std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -394,6 +496,7 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_byte_details(runs, lines);
     add_write_details(runs, lines);
     add_resident_details(runs, lines);
+    add_long_run_details(runs, lines);
     add_failures(runs.plain, "timed", lines);
     add_failures(runs.probed_one, "counted one-pass", lines);
     add_failures(runs.probed_five, "counted five-pass", lines);
@@ -401,12 +504,13 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.ten, "ten-pass", lines);
     add_failures(runs.keyed, "keyed", lines);
     add_failures(runs.echoes, "echo", lines);
+    add_failures(runs.hundred, "hundred-pass", lines);
     return lines;
 }
 
 bool harness_broken(const ProgramRuns& runs) {
     for (const auto* group : {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest,
-                              &runs.ten, &runs.keyed, &runs.echoes}) {
+                              &runs.ten, &runs.keyed, &runs.echoes, &runs.hundred}) {
         for (const ProgramRun& run : *group) {
             if (run.harness_broken) return true;
         }

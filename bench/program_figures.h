@@ -1,8 +1,9 @@
 #pragma once
 
 // The whole-program figures from the recorded runs: bytes and writes of a pass, processor
-// time, pause accuracy, echo latency, start-up, peak memory and heap allocations; and the
-// details behind them (the pauses one by one, what the bytes are made of) for the notes.
+// time, pause accuracy, echo latency, start-up, peak memory, heap allocations, and memory and
+// processor time at the two ends of a hundred passes; and the details behind them (the pauses
+// one by one, what the bytes are made of) for the notes.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ namespace bench {
 // The passes of the longer runs and the keys of the keyed runs, which the figures divide by.
 inline constexpr int ten_passes = 10;
 inline constexpr int typed_keys = 126;
+// The long runs, and the passes at each end of them whose processor times are compared.
+inline constexpr int hundred_passes = 100;
+inline constexpr int compared_passes = 10;
 
 struct ProgramRuns {
     std::vector<ProgramRun> plain;       // one pass each, nothing preloaded: processor, memory
@@ -23,6 +27,7 @@ struct ProgramRuns {
     std::vector<ProgramRun> largest;  // one pass at 256x256: processor time against plain
     std::vector<ProgramRun> ten;      // ten passes: what each further pass costs
     std::vector<ProgramRun> keyed;    // one pass with keys typed and erased: the cost of a key
+    std::vector<ProgramRun> hundred;  // resident memory and processor time pass by pass
     // One pass with the timed keys at the height prompt, each followed by a bare round trip.
     std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;

@@ -1,6 +1,7 @@
 #include "program_runs.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/pty_utf8.h"
 
@@ -135,18 +137,36 @@ void time_echoes(harness::PtySession& session, int keys, std::vector<double>& mi
     }
 }
 
-// The high-water mark of the resident set, from the kernel's status of the process.
-std::optional<double> peak_resident_kib(pid_t pid) {
+// A figure in KiB from the kernel's status of the process: "VmHWM:", the high-water mark of
+// the resident set, or "VmRSS:", the resident set now.
+std::optional<double> status_kib(pid_t pid, std::string_view field) {
     const std::string path = "/proc/" + std::to_string(pid) + "/status";
     std::FILE* status = std::fopen(path.c_str(), "r");
     if (status == nullptr) return std::nullopt;
-    std::optional<double> peak;
+    std::optional<double> kib;
     char line[256];
     while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::strtod(line + 6, nullptr);
+        if (std::string_view(line).starts_with(field))
+            kib = std::strtod(line + field.size(), nullptr);
     }
     std::fclose(status);
-    return peak;
+    return kib;
+}
+
+// The processor time of the process so far, to the nanosecond: /proc/<pid>/stat counts in
+// clock ticks of 10 ms, longer than a whole pass takes.
+std::optional<double> cpu_ms(pid_t pid) {
+    clockid_t clock = 0;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return std::nullopt;
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
+void record_usage(pid_t pid, ProgramRun& run) {
+    const auto resident = status_kib(pid, "VmRSS:");
+    const auto cpu = cpu_ms(pid);
+    if (resident && cpu) run.usage.push_back({*resident, *cpu});
 }
 
 PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
@@ -176,7 +196,8 @@ PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
     for (PassEvent e : {PassEvent::height_entered, PassEvent::velocity, PassEvent::dash_line,
                         PassEvent::repeat_prompt})
         screen(e);
-    if (answer == pass_script::last_pass) run.peak_kib = peak_resident_kib(session.pid());
+    record_usage(session.pid(), run);
+    if (answer == pass_script::last_pass) run.peak_kib = status_kib(session.pid(), "VmHWM:");
     session.send_parts({std::string(answer), "\r"}, 20ms);
     return at;
 }

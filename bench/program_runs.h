@@ -26,6 +26,12 @@ inline constexpr std::size_t pass_event_count = pass_script::pass_screen_count;
 // For each event, the index of the output chunk after which the screen first showed it.
 using PassTimeline = std::array<std::size_t, pass_event_count>;
 
+// What the kernel says of the program at a repeat prompt, while it waits for the answer.
+struct PassUsage {
+    double resident_kib = 0;  // VmRSS
+    double cpu_ms = 0;        // user + system since the exec
+};
+
 struct RunPlan {
     int passes = 1;
     bool probe = false;  // preload the allocation and write counter
@@ -48,6 +54,7 @@ struct ProgramRun {
     // VmHWM of the program's own image, read at the last repeat prompt: ru_maxrss also counts
     // the copy of the harness that was forked before the exec.
     std::optional<double> peak_kib;
+    std::vector<PassUsage> usage;  // one for each pass, read at its repeat prompt
     std::optional<probe::Counters> counters;
     std::vector<double> echo_microseconds;
     std::vector<double> round_trip_microseconds;  // the bare round trip after each timed key
