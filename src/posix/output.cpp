@@ -1,16 +1,12 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "posix/state.h"
 
 namespace posix {
 namespace {
-
-constexpr std::uint8_t bell = 7;
 
 void flush_output(terminal::Output& output) {
     write_all(output.bytes, output.length);
@@ -24,17 +20,10 @@ void flush_on_leaving(terminal::Output& output) {
     output.length = 0;
 }
 
-// The renderer has sent the grid's pending scrolls and changed rows, so they are cleared
-// here and only here.
+// The bell rings in the same write as the screen it belongs to.
 void render_into(terminal::Output& output) {
-    platform::Screen& screen = *state.screen;
-    if (state.bell_pending) {
-        terminal::append_bytes(output, &bell, 1);
-        state.bell_pending = false;
-    }
-    terminal::render_screen(state.view, screen, state.glyphs, output);
-    screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    terminal::present_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
 }
 
 void send_screen() {
