@@ -106,7 +106,10 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 bool write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
-void enter_raw_mode();
+// Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
+// ends the process puts `saved` back itself, without waiting for output to drain). False when
+// the terminal refused the change.
+bool enter_raw_mode();
 void put_settings_back();
 // The process's group is the terminal's foreground one. Safe in a signal handler.
 bool in_foreground();

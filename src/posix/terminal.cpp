@@ -110,9 +110,8 @@ std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t mos
 
 }  // namespace
 
-void enter_raw_mode() {
-    const termios raw = raw_settings(state.saved);
-    apply_settings(raw);
+bool enter_raw_mode() {
+    return apply_settings(raw_settings(state.saved));
 }
 
 void put_settings_back() {
@@ -193,7 +192,7 @@ void open_terminal(Screen& screen) {
     // changed rather than leaving raw ones behind.
     state.taken = 1;
     posix::watch_terminal_signals();
-    if (!posix::apply_settings(posix::raw_settings(saved))) {
+    if (!posix::enter_raw_mode()) {
         state.taken = 0;
         restore_interrupts();
         state.descriptor = -1;
