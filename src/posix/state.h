@@ -126,6 +126,8 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 void write_size_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
+// The signal's handling now is to ignore it.
+bool signal_ignored(int signal);
 void open_wake_pipe();
 void watch_terminal_signals();
 // Stops the process by SIGTSTP at its default action, as a suspend that the program did not
