@@ -19,8 +19,12 @@ namespace posix {
 
 // Set by the signal handlers; acted on by the program's own flow, never in a handler.
 struct Events {
+    // A suspend asked for from outside (kill -TSTP): the terminal is given back before the stop.
     volatile std::sig_atomic_t suspend = 0;
+    // Continued after a stop: the terminal is taken again and the whole window repainted,
+    // since whatever ran meanwhile may have drawn over it.
     volatile std::sig_atomic_t resumed = 0;
+    // The window changed size: repainted in full, as far as it now fits.
     volatile std::sig_atomic_t resized = 0;
     // A break key press not yet handed out by wait_key as the key 3.
     volatile std::sig_atomic_t break_key = 0;
@@ -58,6 +62,7 @@ struct State {
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
     int wake_read = -1;
     int wake_write = -1;
+    // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
     // restore_interrupts, or by a handler that hands its signal on.
@@ -73,6 +78,7 @@ struct State {
     terminal::GlyphTable glyphs{};
     // What the terminal has been told, so that a present sends only what changed.
     terminal::TerminalView view{};
+    // A beep not yet sent: it goes out with the next present, in the same write.
     bool bell_pending = false;
     // Large enough for a whole 80x25 screen in different colours many times over, so a
     // present is one write; a huge terminal repainted in full is sent in several.
