@@ -145,7 +145,6 @@ void drain_wakeups();
 // ---- output.cpp --------------------------------------------------------------------------
 // Chooses the glyphs for the locale and starts with a terminal whose contents are unknown.
 void start_output(std::uint16_t columns, std::uint16_t rows);
-void write_all(const std::uint8_t* bytes, std::size_t count);
 // Brings the terminal up to date with the grid and resets the pen and the cursor's
 // visibility, on the way out or into a suspend; a terminal that has gone is left alone.
 void send_last_screen();
