@@ -8,8 +8,9 @@
 namespace posix {
 namespace {
 
+// A terminal that takes no more has gone away.
 void flush_output(terminal::Output& output) {
-    write_all(output.bytes, output.length);
+    if (!write_fully(state.descriptor, output.bytes, output.length)) end_on_hang_up();
     output.length = 0;
 }
 
@@ -81,10 +82,6 @@ void start_output(std::uint16_t columns, std::uint16_t rows) {
     choose_glyphs();
     state.view.colourless = colours_unwanted();
     terminal::forget_view(state.view, columns, rows);
-}
-
-void write_all(const std::uint8_t* bytes, std::size_t count) {
-    if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
 }
 
 // A cursor move with nothing written after it reaches the terminal only with a present, and

@@ -30,6 +30,7 @@ struct State {
     terminal::GlyphTable glyphs{};
     // What the widget has been told, so that a present sends only what changed.
     terminal::TerminalView view{};
+    // A beep not yet sent: it goes out with the next present, in the same write.
     bool bell_pending = false;
     // Room for a whole 80x25 screen in different colours many times over, so a present is
     // normally one write to the widget.
