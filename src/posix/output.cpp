@@ -84,15 +84,11 @@ void start_output(std::uint16_t columns, std::uint16_t rows) {
     terminal::forget_view(state.view, columns, rows);
 }
 
-// A cursor move with nothing written after it reaches the terminal only with a present, and
-// a way out may come before the next one: the last present goes out with the reset, in one
-// write.
+// The last present goes out with the reset, in one write.
 void send_last_screen() {
     terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_on_leaving};
-    render_into(output);
-    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(reset_sequence),
-                           reset_length);
-    state.view.pen_known = false;
+    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
     flush_on_leaving(output);
 }
 

@@ -55,7 +55,7 @@ void give_terminal_back() {
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.saved); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
-    write_fully(state.descriptor, reset_sequence, reset_length);
+    write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
 
 void end_at_once(int) {

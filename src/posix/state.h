@@ -97,10 +97,6 @@ struct State {
 
 extern constinit State state;
 
-// Pen reset and cursor shown: how the terminal is left on every way out.
-inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
-inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
-
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
 // descriptor takes no more. Safe in a signal handler.

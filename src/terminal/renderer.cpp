@@ -540,4 +540,11 @@ void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTab
     std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
 }
 
+void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                  bool ring_bell, Output& output) {
+    present_screen(view, screen, glyphs, ring_bell, output);
+    append_bytes(output, reinterpret_cast<const std::uint8_t*>(leave_sequence), leave_length);
+    view.pen_known = false;
+}
+
 }  // namespace terminal

@@ -77,6 +77,17 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
 void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
                     bool ring_bell, Output& output);
 
+// Pen reset and cursor shown: how the terminal is left on every way out. A signal handler,
+// which may not render, sends this alone.
+inline constexpr char leave_sequence[] = "\x1b[m\x1b[?25h";
+inline constexpr std::size_t leave_length = sizeof leave_sequence - 1;
+
+// The last present, and the terminal left as its user had it, in one output: a cursor move
+// with nothing written after it reaches the terminal only with a present, and a way out may
+// come before the next one. The pen is unknown afterwards.
+void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                  bool ring_bell, Output& output);
+
 void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace terminal

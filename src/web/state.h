@@ -46,10 +46,6 @@ struct State {
 
 extern constinit State state;
 
-// Pen reset and cursor shown: how the widget is left when the program gives it back.
-inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
-inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
-
 // ---- page.cpp: the calls into the page's script ------------------------------------------
 namespace page {
 

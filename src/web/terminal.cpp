@@ -43,15 +43,12 @@ void open_terminal(Screen& screen) {
     state.taken = true;
 }
 
-// The last present goes out with the reset: a cursor move with nothing written after it
-// reaches the widget only with a present.
+// The last present goes out with the reset.
 void leave_terminal() {
     if (!state.taken) return;
     terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
-    web::render_into(output);
-    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(web::reset_sequence),
-                           web::reset_length);
-    state.view.pen_known = false;
+    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
     web::flush_output(output);
     state.taken = false;
 }
