@@ -98,7 +98,7 @@ web: web-deps
 	@echo "$(CURDIR)/build-web/outflow.html"
 
 web-test: web
-	@node --test --test-reporter=spec web/tests/page.test.mjs
+	@node --test web/tests/page.test.mjs
 
 screenshot: web
 	@node web/tests/screenshot.mjs docs/screenshot.png

@@ -1,4 +1,5 @@
 #include "console/console.h"
+#include "console/console_grid.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ void type_byte(LineEdit& line, std::uint8_t byte) {
 // characters echoed on an earlier row stay on the screen.
 bool erase_one(LineEdit& line) {
     if (line.length == 0) return false;
-    draw_char(8);
-    draw_char(32);
-    draw_char(8);
+    draw_char(backspace);
+    draw_char(blank_byte);
+    draw_char(backspace);
     --line.length;
     return true;
 }

@@ -10,7 +10,7 @@
 // Closes the write statement on standard_output and checks it.
 void close_output_statement();
 // Closes the read statement on standard_input and checks it; a failed read ends the
-// program with run-time error 106 reported at `site`.
+// program with run-time error 106 reported at `location`.
 void close_read_statement(CodeLocation location);
 
 void show_text(std::string_view text);

@@ -2,8 +2,9 @@
 
 // The one small layer between the program and the machine it runs on: the process's
 // standard streams, interrupt signals, exit, and a terminal of character cells with a
-// keyboard and a clock. The real implementation is a POSIX terminal (src/posix/); the unit
-// tests link an in-memory one. Which one is chosen at link time.
+// keyboard and a clock. It has two real implementations, a POSIX terminal (src/posix/) and
+// the terminal widget of the web page (src/web/); the unit tests link an in-memory one.
+// Which one is chosen at link time.
 
 #include <csignal>
 #include <cstddef>
@@ -13,9 +14,10 @@ namespace platform {
 
 // ---- The process -------------------------------------------------------------------------
 
-// Saves the handling of SIGTERM, SIGHUP and SIGQUIT and installs an end at once with
-// `end_status` and no report (the part of the operating system's Ctrl-C signal). A terminal
-// that goes away ends the program with the same status.
+// Takes over the requests to end from outside: SIGTERM, SIGHUP and SIGQUIT end the program at
+// once with `end_status` and no report, as the break key does, and so does a terminal that
+// goes away. Every other signal that would end the process first gives the terminal back,
+// then ends the process as that signal says. The handling in force before is saved.
 void take_over_interrupts(std::uint8_t end_status);
 // Puts back every handling saved by take_over_interrupts and watch_break_key.
 void restore_interrupts();

@@ -36,7 +36,7 @@ void read_typed() {
         std::uint8_t utf8[sizeof bytes * typed_growth];
         const std::size_t length = typed_as_utf8(bytes, static_cast<std::size_t>(count), utf8);
         terminal::add_typed_bytes(state.keys, utf8, length, milliseconds_now());
-    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+    } else if (count == 0 || errno != EAGAIN) {
         end_on_hang_up();
     }
 }

@@ -1,19 +1,16 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "posix/state.h"
 
 namespace posix {
 namespace {
 
-constexpr std::uint8_t bell = 7;
-
+// A terminal that takes no more has gone away.
 void flush_output(terminal::Output& output) {
-    write_all(output.bytes, output.length);
+    if (!write_fully(state.descriptor, output.bytes, output.length)) end_on_hang_up();
     output.length = 0;
 }
 
@@ -24,17 +21,10 @@ void flush_on_leaving(terminal::Output& output) {
     output.length = 0;
 }
 
-// The renderer has sent the grid's pending scrolls and changed rows, so they are cleared
-// here and only here.
+// The bell rings in the same write as the screen it belongs to.
 void render_into(terminal::Output& output) {
-    platform::Screen& screen = *state.screen;
-    if (state.bell_pending) {
-        terminal::append_bytes(output, &bell, 1);
-        state.bell_pending = false;
-    }
-    terminal::render_screen(state.view, screen, state.glyphs, output);
-    screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    terminal::present_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
 }
 
 void send_screen() {
@@ -94,19 +84,11 @@ void start_output(std::uint16_t columns, std::uint16_t rows) {
     terminal::forget_view(state.view, columns, rows);
 }
 
-void write_all(const std::uint8_t* bytes, std::size_t count) {
-    if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
-}
-
-// A cursor move with nothing written after it reaches the terminal only with a present, and
-// a way out may come before the next one: the last present goes out with the reset, in one
-// write.
+// The last present goes out with the reset, in one write.
 void send_last_screen() {
     terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_on_leaving};
-    render_into(output);
-    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(reset_sequence),
-                           reset_length);
-    state.view.pen_known = false;
+    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
     flush_on_leaving(output);
 }
 

@@ -55,7 +55,7 @@ void give_terminal_back() {
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.saved); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
-    write_fully(state.descriptor, reset_sequence, reset_length);
+    write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
 
 void end_at_once(int) {
@@ -124,10 +124,7 @@ void install(int signal, void (*handler)(int)) {
 
 // Whoever started the program (nohup, a shell's background job) meant these to be ignored.
 bool ignored_at_start(int signal) {
-    if (state.saved_actions[signal].saved) return false;
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    return !state.saved_actions[signal].saved && signal_ignored(signal);
 }
 
 void install_unless_ignored(int signal, const struct sigaction& action) {
@@ -143,6 +140,12 @@ struct sigaction ending_action() {
 }
 
 }  // namespace
+
+bool signal_ignored(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
 
 void open_wake_pipe() {
     int ends[2];

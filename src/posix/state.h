@@ -19,8 +19,12 @@ namespace posix {
 
 // Set by the signal handlers; acted on by the program's own flow, never in a handler.
 struct Events {
+    // A suspend asked for from outside (kill -TSTP): the terminal is given back before the stop.
     volatile std::sig_atomic_t suspend = 0;
+    // Continued after a stop: the terminal is taken again and the whole window repainted,
+    // since whatever ran meanwhile may have drawn over it.
     volatile std::sig_atomic_t resumed = 0;
+    // The window changed size: repainted in full, as far as it now fits.
     volatile std::sig_atomic_t resized = 0;
     // A break key press not yet handed out by wait_key as the key 3.
     volatile std::sig_atomic_t break_key = 0;
@@ -58,6 +62,7 @@ struct State {
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
     int wake_read = -1;
     int wake_write = -1;
+    // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
     // restore_interrupts, or by a handler that hands its signal on.
@@ -73,6 +78,7 @@ struct State {
     terminal::GlyphTable glyphs{};
     // What the terminal has been told, so that a present sends only what changed.
     terminal::TerminalView view{};
+    // A beep not yet sent: it goes out with the next present, in the same write.
     bool bell_pending = false;
     // Large enough for a whole 80x25 screen in different colours many times over, so a
     // present is one write; a huge terminal repainted in full is sent in several.
@@ -91,10 +97,6 @@ struct State {
 
 extern constinit State state;
 
-// Pen reset and cursor shown: how the terminal is left on every way out.
-inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
-inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
-
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
 // descriptor takes no more. Safe in a signal handler.
@@ -106,7 +108,10 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 bool write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
-void enter_raw_mode();
+// Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
+// ends the process puts `saved` back itself, without waiting for output to drain). False when
+// the terminal refused the change.
+bool enter_raw_mode();
 void put_settings_back();
 // The process's group is the terminal's foreground one. Safe in a signal handler.
 bool in_foreground();
@@ -123,6 +128,8 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 void write_size_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
+// The signal's handling now is to ignore it.
+bool signal_ignored(int signal);
 void open_wake_pipe();
 void watch_terminal_signals();
 // Stops the process by SIGTSTP at its default action, as a suspend that the program did not
@@ -134,7 +141,6 @@ void drain_wakeups();
 // ---- output.cpp --------------------------------------------------------------------------
 // Chooses the glyphs for the locale and starts with a terminal whose contents are unknown.
 void start_output(std::uint16_t columns, std::uint16_t rows);
-void write_all(const std::uint8_t* bytes, std::size_t count);
 // Brings the terminal up to date with the grid and resets the pen and the cursor's
 // visibility, on the way out or into a suspend; a terminal that has gone is left alone.
 void send_last_screen();

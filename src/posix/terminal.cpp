@@ -94,13 +94,10 @@ bool apply_settings(const termios& settings) {
 // Neither ignored nor blocked: the kernel then stops a background job that changes the
 // terminal, and otherwise lets the change through.
 bool stopped_by_terminal_changes() {
-    struct sigaction current {};
-    sigaction(SIGTTOU, nullptr, &current);
-    const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
     sigset_t blocked;
     sigemptyset(&blocked);
     sigprocmask(SIG_BLOCK, nullptr, &blocked);
-    return !ignored && sigismember(&blocked, SIGTTOU) == 0;
+    return !signal_ignored(SIGTTOU) && sigismember(&blocked, SIGTTOU) == 0;
 }
 
 std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t most) {
@@ -110,9 +107,8 @@ std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t mos
 
 }  // namespace
 
-void enter_raw_mode() {
-    const termios raw = raw_settings(state.saved);
-    apply_settings(raw);
+bool enter_raw_mode() {
+    return apply_settings(raw_settings(state.saved));
 }
 
 void put_settings_back() {
@@ -193,7 +189,7 @@ void open_terminal(Screen& screen) {
     // changed rather than leaving raw ones behind.
     state.taken = 1;
     posix::watch_terminal_signals();
-    if (!posix::apply_settings(posix::raw_settings(saved))) {
+    if (!posix::enter_raw_mode()) {
         state.taken = 0;
         restore_interrupts();
         state.descriptor = -1;

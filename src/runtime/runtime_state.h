@@ -8,5 +8,5 @@
 extern std::uint16_t io_result;
 // The code the program ends with; its low 8 bits become the process exit status.
 extern std::uint16_t exit_code;
-// Set only by `run_error`.
+// Where the run-time error was raised; 0000:0000 (no error) from start-up until one is.
 extern CodeLocation error_location;

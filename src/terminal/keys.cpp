@@ -150,6 +150,12 @@ KeyDecoding skip_control_sequence(const std::uint8_t* bytes, std::size_t length,
     return swallowed(length, {Inside::control_sequence, 0});
 }
 
+// What both introducers ask of a sequence before looking at its final byte: plain, and no
+// longer than a key's.
+bool may_be_key(const Sequence& sequence) {
+    return sequence.plain && sequence.length <= longest_key_sequence;
+}
+
 // Shift, Alt, Ctrl and Meta in any mix (xterm's 1 + a bit each) name the same PC key.
 bool is_modifier(std::uint16_t parameter) {
     return parameter >= 1 && parameter <= 16;
@@ -220,7 +226,7 @@ std::uint8_t tilde_key_scan_code(std::uint16_t number) {
 // 0 for every sequence that is no key: cursor-position reports, device attributes, paste
 // markers, focus events, mouse reports in the SGR form and whatever else a terminal may send.
 std::uint8_t csi_key_scan_code(const Sequence& sequence) {
-    if (!sequence.plain || sequence.length > longest_key_sequence) return 0;
+    if (!may_be_key(sequence)) return 0;
     const std::uint8_t final_byte = sequence.final_byte;
     if (final_byte == '~') {
         const bool modified = sequence.parameter_count == 2 && is_modifier(sequence.parameters[1]);
@@ -291,8 +297,7 @@ KeyDecoding decode_ss3(const std::uint8_t* bytes, std::size_t length, bool settl
     const Sequence sequence = parse_sequence(bytes, length, 2);
     if (sequence.status != Sequence::Status::complete)
         return incomplete_sequence(sequence, length, settle);
-    if (!sequence.plain || sequence.length > longest_key_sequence)
-        return swallowed(sequence.length);
+    if (!may_be_key(sequence)) return swallowed(sequence.length);
     const std::uint8_t final_byte = sequence.final_byte;
     if (sequence.parameter_count == 0) {
         const std::uint8_t code = keypad_character(final_byte);

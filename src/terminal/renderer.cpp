@@ -9,6 +9,7 @@
 namespace terminal {
 namespace {
 
+constexpr std::uint8_t bell = 7;
 constexpr std::uint8_t backspace = 8;
 constexpr std::uint8_t line_feed = 10;
 constexpr std::uint8_t carriage_return = 13;
@@ -529,6 +530,21 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
     const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);
     make_cursor_cell_exact(render, column, row);
     move_cursor(render, column, row);
+}
+
+void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                    bool ring_bell, Output& output) {
+    if (ring_bell) append_bytes(output, &bell, 1);
+    render_screen(view, screen, glyphs, output);
+    screen.pending_scrolls = 0;
+    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+}
+
+void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                  bool ring_bell, Output& output) {
+    present_screen(view, screen, glyphs, ring_bell, output);
+    append_bytes(output, reinterpret_cast<const std::uint8_t*>(leave_sequence), leave_length);
+    view.pen_known = false;
 }
 
 }  // namespace terminal

@@ -67,9 +67,26 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 // scrolls, then every cell that differs in row-major order, then the cursor. Only the rows
 // the grid marks as changed are compared, unless the view is in doubt. Never addresses a
 // cell outside both the grid and the terminal. Leaves screen.pending_scrolls and
-// screen.changed_rows to the caller.
+// screen.changed_rows as they are: present_screen clears them.
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
                    Output& output);
+
+// Everything a platform sends at a present: the bell first if one rang, then what brings the
+// terminal up to date with the grid. What was sent is no longer pending, so this is the one
+// place that clears the grid's scrolls and its marks of changed rows.
+void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                    bool ring_bell, Output& output);
+
+// Pen reset and cursor shown: how the terminal is left on every way out. A signal handler,
+// which may not render, sends this alone.
+inline constexpr char leave_sequence[] = "\x1b[m\x1b[?25h";
+inline constexpr std::size_t leave_length = sizeof leave_sequence - 1;
+
+// The last present, and the terminal left as its user had it, in one output: a cursor move
+// with nothing written after it reaches the terminal only with a present, and a way out may
+// come before the next one. The pen is unknown afterwards.
+void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
+                  bool ring_bell, Output& output);
 
 void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count);
 

@@ -30,6 +30,7 @@ struct State {
     terminal::GlyphTable glyphs{};
     // What the widget has been told, so that a present sends only what changed.
     terminal::TerminalView view{};
+    // A beep not yet sent: it goes out with the next present, in the same write.
     bool bell_pending = false;
     // Room for a whole 80x25 screen in different colours many times over, so a present is
     // normally one write to the widget.
@@ -44,10 +45,6 @@ struct State {
 };
 
 extern constinit State state;
-
-// Pen reset and cursor shown: how the widget is left when the program gives it back.
-inline constexpr char reset_sequence[] = "\x1b[m\x1b[?25h";
-inline constexpr std::size_t reset_length = sizeof reset_sequence - 1;
 
 // ---- page.cpp: the calls into the page's script ------------------------------------------
 namespace page {

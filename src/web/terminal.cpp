@@ -3,9 +3,6 @@
 
 #include "web/state.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace web {
 
 constinit State state;
@@ -14,24 +11,16 @@ namespace {
 
 constexpr std::uint16_t columns = 80;
 constexpr std::uint16_t rows = 25;
-constexpr std::uint8_t bell = 7;
 
 void flush_output(terminal::Output& output) {
     page::write_terminal(output.bytes, output.length);
     output.length = 0;
 }
 
-// The bell goes to the widget in the stream as on a terminal; the page plays its tone. The
-// renderer has sent the grid's pending scrolls and changed rows, so they are cleared here.
+// The bell goes to the widget in the stream as on a terminal; the page plays its tone.
 void render_into(terminal::Output& output) {
-    platform::Screen& screen = *state.screen;
-    if (state.bell_pending) {
-        terminal::append_bytes(output, &bell, 1);
-        state.bell_pending = false;
-    }
-    terminal::render_screen(state.view, screen, state.glyphs, output);
-    screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    terminal::present_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
 }
 
 }  // namespace
@@ -54,15 +43,12 @@ void open_terminal(Screen& screen) {
     state.taken = true;
 }
 
-// The last present goes out with the reset: a cursor move with nothing written after it
-// reaches the widget only with a present.
+// The last present goes out with the reset.
 void leave_terminal() {
     if (!state.taken) return;
     terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
-    web::render_into(output);
-    terminal::append_bytes(output, reinterpret_cast<const std::uint8_t*>(web::reset_sequence),
-                           web::reset_length);
-    state.view.pen_known = false;
+    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
+    state.bell_pending = false;
     web::flush_output(output);
     state.taken = false;
 }

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -98,10 +97,8 @@ struct Run {
     void present() {
         output.output = {output.buffer, capacity, 0, capture_flush};
         output.sent.clear();
-        terminal::render_screen(view, screen, glyphs, output.output);
+        terminal::present_screen(view, screen, glyphs, false, output.output);
         capture_flush(output.output);
-        screen.pending_scrolls = 0;
-        std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
         vterm_input_write(vt, output.sent.data(), output.sent.size());
         everything += output.sent;
         check_terminal_shows_grid();
