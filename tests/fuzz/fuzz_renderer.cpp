@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/captured_output.h"
 #include "support/output_hygiene.h"
 #include "terminal/code_page.h"
 #include "terminal/renderer.h"
@@ -41,18 +42,6 @@ struct Input {
     std::uint8_t next() { return at < size ? bytes[at++] : 0; }
     unsigned below(unsigned limit) { return next() % limit; }
 };
-
-struct CapturedOutput {
-    terminal::Output output;  // first, so that flush can find the rest
-    std::string sent;
-    std::uint8_t buffer[1 << 14];
-};
-
-void capture_flush(terminal::Output& output) {
-    auto& captured = reinterpret_cast<CapturedOutput&>(output);
-    captured.sent.append(reinterpret_cast<const char*>(output.bytes), output.length);
-    output.length = 0;
-}
 
 // A terminal numbers its eight colours red first, the PC blue first: bits 0 and 2 swap.
 int terminal_index(unsigned pc_colour) {

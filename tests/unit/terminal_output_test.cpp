@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_output.h"
 #include "support/output_hygiene.h"
 #include "support/table_case.h"
 #include "terminal/code_page.h"
@@ -28,20 +29,6 @@ using platform::Cell;
 using platform::Screen;
 
 constexpr std::uint8_t grey_on_black = 0x07;
-
-// ---- An output that keeps everything sent ------------------------------------------------
-
-struct CapturedOutput {
-    terminal::Output output;  // first, so that flush can find the rest
-    std::string sent;
-    std::uint8_t buffer[1 << 16];
-};
-
-void capture_flush(terminal::Output& output) {
-    auto& captured = reinterpret_cast<CapturedOutput&>(output);
-    captured.sent.append(reinterpret_cast<const char*>(output.bytes), output.length);
-    output.length = 0;
-}
 
 // ---- libvterm as the terminal ------------------------------------------------------------
 
