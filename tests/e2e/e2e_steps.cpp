@@ -101,6 +101,19 @@ testing::AssertionResult wait_for_cleared_screen(PtySession& session) {
     return wait_for_screen(session, PassScreen::cleared);
 }
 
+testing::AssertionResult interrupt_after_first_drawing(PtySession& session, int signal) {
+    auto drawn = wait_until(
+        session, [&] { return session.raw_output().find("\x1b[") != std::string::npos; },
+        "the first drawing");
+    if (!drawn) return drawn;
+    if (signal == 0) {
+        session.send(ctrl_c);
+    } else {
+        session.send_signal(signal);
+    }
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult answer_height(PtySession& session, std::string_view height) {
     if (auto waited = wait_for_height_prompt(session); !waited) return waited;
     session.send(std::string(height) + "\r");

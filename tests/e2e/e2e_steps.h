@@ -85,6 +85,10 @@ testing::AssertionResult wait_for_cleared_screen(PtySession& session);
 // Types the height at its prompt and waits for the repeat prompt.
 testing::AssertionResult answer_height(PtySession& session, std::string_view height);
 
+// Once the program has drawn its first sequence (so it holds the terminal), ends it by the
+// break key (signal 0) or by the given signal.
+testing::AssertionResult interrupt_after_first_drawing(PtySession& session, int signal);
+
 // The end of a run: its exit status; the terminal's settings as they were before the start;
 // every byte sent to the terminal clean.
 std::optional<harness::ExitInfo> expect_end(PtySession& session, int exit_status);

@@ -133,15 +133,7 @@ TEST(Environment, SmallWindowIsNamedOnStandardErrorAfterTheEnd) {
         options.columns = c.columns;
         options.rows = c.rows;
         PtySession session(options);
-        // The screen cleared: the program has the terminal.
-        ASSERT_TRUE(wait_until(
-            session, [&] { return session.raw_output().find("\x1b[") != std::string::npos; },
-            "the first drawing"));
-        if (c.signal == 0) {
-            session.send(ctrl_c);
-        } else {
-            session.send_signal(c.signal);
-        }
+        ASSERT_TRUE(interrupt_after_first_drawing(session, c.signal));
         expect_end(session, 255);
         const std::string& sent = session.raw_output();
         const std::size_t reset = sent.rfind("\x1b[?25h");

@@ -174,14 +174,7 @@ TEST(Report, LinesOnAClosedStandardErrorAreGivenUpAndTheStatusStays) {
         pipe.close_read_end();
         PtySession session(options);
         if (c.exit_status != 1) {
-            ASSERT_TRUE(wait_until(
-                session, [&] { return session.raw_output().find("\x1b[") != std::string::npos; },
-                "the first drawing"));
-            if (c.signal == 0) {
-                session.send(ctrl_c);
-            } else {
-                session.send_signal(c.signal);
-            }
+            ASSERT_TRUE(interrupt_after_first_drawing(session, c.signal));
         }
         expect_end(session, c.exit_status);
         EXPECT_EQ(session.raw_output().find("outflow:"), std::string::npos)
