@@ -1,0 +1,169 @@
+// The console: found through CONIN$ and CONOUT$, taken over at the start, given back as it
+// was found on every way out.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "windows/state.h"
+
+namespace windows {
+
+constinit State state;
+
+namespace {
+
+constexpr std::uint16_t default_columns = 80;
+constexpr std::uint16_t default_rows = 25;
+constexpr std::uint8_t no_console_status = 1;
+// The picture's size, and the smallest window that still shows all of it.
+constexpr std::uint16_t picture_columns = 80;
+constexpr std::uint16_t picture_rows = 25;
+constexpr std::uint16_t least_rows = 24;
+
+constexpr std::string_view no_console_message =
+    "outflow: no console: this program needs an interactive console window\n";
+
+// Keys one by one, unechoed, with Ctrl-C and Ctrl-Break to the control handler; window size
+// changes as records. No quick-edit mode: a click would otherwise start a selection, which
+// stops the program's output until it ends.
+constexpr DWORD running_input_mode =
+    ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+// The escape sequences are interpreted, and a line feed keeps the column as on a terminal.
+constexpr DWORD escape_sequence_modes =
+    ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
+
+HANDLE open_console(const wchar_t* name) {
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+[[noreturn]] void end_without_console() {
+    write_fully(GetStdHandle(STD_ERROR_HANDLE), no_console_message.data(),
+                no_console_message.size());
+    ExitProcess(no_console_status);
+}
+
+// Both ends are a console, or there is none at all (a program started detached, or from a
+// service): the handles' modes say.
+void find_console() {
+    state.input = open_console(L"CONIN$");
+    state.output = open_console(L"CONOUT$");
+    FoundConsole& found = state.found;
+    if (state.input == INVALID_HANDLE_VALUE || state.output == INVALID_HANDLE_VALUE ||
+        GetConsoleMode(state.input, &found.input_mode) == 0 ||
+        GetConsoleMode(state.output, &found.output_mode) == 0 ||
+        GetConsoleCursorInfo(state.output, &found.cursor) == 0)
+        end_without_console();
+    found.output_code_page = GetConsoleOutputCP();
+}
+
+// A console of the program's alone was made for it: Explorer started it.
+bool console_of_its_own() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// The renderer's bytes are UTF-8; a console that does not take the modes draws cells.
+Output chosen_output() {
+    const char* choice = std::getenv("OUTFLOW_CONSOLE");
+    if (choice == nullptr || std::strcmp(choice, "escapes") != 0) return Output::cells;
+    if (SetConsoleMode(state.output, state.found.output_mode | escape_sequence_modes) == 0)
+        return Output::cells;
+    SetConsoleOutputCP(CP_UTF8);
+    return Output::escape_sequences;
+}
+
+// The cursor stays the size the user has it, and shows where typing goes.
+void take_console() {
+    SetConsoleMode(state.input, running_input_mode);
+    state.output_kind = chosen_output();
+    if (state.output_kind == Output::cells)
+        SetConsoleMode(state.output, state.found.output_mode | ENABLE_PROCESSED_OUTPUT);
+    CONSOLE_CURSOR_INFO cursor = state.found.cursor;
+    cursor.bVisible = TRUE;
+    SetConsoleCursorInfo(state.output, &cursor);
+}
+
+void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
+    state.size_note_length = 0;
+    if (columns >= picture_columns && rows >= least_rows) return;
+    const int length = std::snprintf(state.size_note, sizeof state.size_note,
+                                     "outflow: the console window was %ux%u; the picture needs "
+                                     "%ux%u\n",
+                                     unsigned{columns}, unsigned{rows}, unsigned{picture_columns},
+                                     unsigned{picture_rows});
+    if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
+}
+
+std::uint16_t clamped(int size, std::size_t most) {
+    return static_cast<std::uint16_t>(std::clamp<int>(size, 1, static_cast<int>(most)));
+}
+
+}  // namespace
+
+// The visible part of the console's buffer, not the scroll-back above and below it.
+bool measure_window() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    std::uint16_t columns = default_columns;
+    std::uint16_t rows = default_rows;
+    SHORT left = 0;
+    SHORT top = 0;
+    if (GetConsoleScreenBufferInfo(state.output, &info) != 0) {
+        columns = clamped(info.srWindow.Right - info.srWindow.Left + 1, platform::max_columns);
+        rows = clamped(info.srWindow.Bottom - info.srWindow.Top + 1, platform::max_rows);
+        left = info.srWindow.Left;
+        top = info.srWindow.Top;
+    }
+    const bool changed = columns != state.window_columns || rows != state.window_rows ||
+                         left != state.window_left || top != state.window_top;
+    state.window_columns = columns;
+    state.window_rows = rows;
+    state.window_left = left;
+    state.window_top = top;
+    return changed;
+}
+
+void give_console_back() {
+    if (InterlockedExchange(&state.taken, 0) == 0) return;
+    const FoundConsole& found = state.found;
+    SetConsoleMode(state.input, found.input_mode | ENABLE_EXTENDED_FLAGS);
+    SetConsoleMode(state.output, found.output_mode);
+    SetConsoleCursorInfo(state.output, &found.cursor);
+    if (GetConsoleOutputCP() != found.output_code_page) SetConsoleOutputCP(found.output_code_page);
+}
+
+void write_size_note() {
+    if (state.size_note_length == 0) return;
+    write_fully(GetStdHandle(STD_ERROR_HANDLE), state.size_note, state.size_note_length);
+    state.size_note_length = 0;
+}
+
+}  // namespace windows
+
+namespace platform {
+
+void open_terminal(Screen& screen) {
+    using windows::state;
+    windows::find_console();
+    state.console_alone = windows::console_of_its_own();
+    state.screen = &screen;
+    windows::fill_glyphs();
+    InterlockedExchange(&state.taken, 1);
+    windows::take_console();
+    windows::measure_window();
+    screen.columns = state.window_columns;
+    screen.rows = state.window_rows;
+    if (state.output_kind == windows::Output::escape_sequences) windows::start_escape_sequences();
+    windows::prepare_size_note(screen.columns, screen.rows);
+}
+
+void leave_terminal() {
+    if (windows::state.taken == 0) return;
+    present();
+    windows::give_console_back();
+}
+
+}  // namespace platform
