@@ -28,7 +28,7 @@ Outcome follow(std::vector<const char*> arguments, int output_error = 0) {
     if (output_error != 0) memory_platform::fail_standard_output(output_error);
     Outcome outcome;
     try {
-        follow_command_line(static_cast<int>(arguments.size()), arguments.data());
+        end_if_given_arguments(static_cast<int>(arguments.size()), arguments.data());
     } catch (const memory_platform::ProcessEnded& ended) {
         outcome.status = ended.status;
     }
