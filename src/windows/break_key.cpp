@@ -17,7 +17,7 @@ BOOL WINAPI on_console_event(DWORD event) {
         case CTRL_BREAK_EVENT:
             if (state.break_pending == nullptr) end_at_once(state.end_status);
             *state.break_pending = pressed;
-            InterlockedExchange(&state.break_key, 1);
+            state.session.keyboard.break_key = pressed;
             SetEvent(state.wake);
             return TRUE;
         case CTRL_CLOSE_EVENT:

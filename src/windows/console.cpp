@@ -98,6 +98,8 @@ void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
     if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
 }
 
+volatile LONG given_back = 0;
+
 std::uint16_t clamped(int size, std::size_t most) {
     return static_cast<std::uint16_t>(std::clamp<int>(size, 1, static_cast<int>(most)));
 }
@@ -126,13 +128,15 @@ bool measure_window() {
     return changed;
 }
 
+// The control handler and the program's thread may both come here; one of them gives back.
 void give_console_back() {
-    if (InterlockedExchange(&state.taken, 0) == 0) return;
+    if (InterlockedExchange(&given_back, 1) != 0 || state.session.held == 0) return;
     const FoundConsole& found = state.found;
     SetConsoleMode(state.input, found.input_mode | ENABLE_EXTENDED_FLAGS);
     SetConsoleMode(state.output, found.output_mode);
     SetConsoleCursorInfo(state.output, &found.cursor);
     if (GetConsoleOutputCP() != found.output_code_page) SetConsoleOutputCP(found.output_code_page);
+    state.session.held = 0;
 }
 
 void write_size_note() {
@@ -149,9 +153,9 @@ void open_terminal(Screen& screen) {
     using windows::state;
     windows::find_console();
     state.console_alone = windows::console_of_its_own();
-    state.screen = &screen;
+    state.session.screen = &screen;
     windows::fill_glyphs();
-    InterlockedExchange(&state.taken, 1);
+    state.session.held = 1;
     windows::take_console();
     windows::measure_window();
     screen.columns = state.window_columns;
@@ -161,8 +165,13 @@ void open_terminal(Screen& screen) {
 }
 
 void leave_terminal() {
-    if (windows::state.taken == 0) return;
-    present();
+    using windows::state;
+    if (state.session.held == 0) return;
+    if (state.output_kind == windows::Output::cells) {
+        present();
+    } else {
+        windows::leave_escape_sequences();
+    }
     windows::give_console_back();
 }
 

@@ -35,7 +35,10 @@ namespace platform {
 KeyPress wait_key() {
     using windows::state;
     for (;;) {
-        if (InterlockedExchange(&state.break_key, 0) != 0) return {windows::break_code, 0};
+        if (state.session.keyboard.break_key != 0) {
+            state.session.keyboard.break_key = 0;
+            return {windows::break_code, 0};
+        }
         KeyPress key{};
         if (windows::next_key(state.key_events, key)) return key;
         HANDLE waited[2] = {state.input, state.wake};
@@ -52,7 +55,7 @@ void discard_keys() {
     using windows::state;
     FlushConsoleInputBuffer(state.input);
     windows::clear_key_events(state.key_events);
-    InterlockedExchange(&state.break_key, 0);
+    state.session.keyboard.break_key = 0;
     ResetEvent(state.wake);
 }
 

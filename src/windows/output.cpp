@@ -21,7 +21,7 @@ namespace platform {
 // Before the console is taken over, and once it has been given back, nothing is drawn.
 void present() {
     using windows::state;
-    if (state.taken == 0) return;
+    if (state.session.held == 0) return;
     if (state.output_kind == windows::Output::cells) {
         windows::present_cells();
     } else {
@@ -30,7 +30,7 @@ void present() {
 }
 
 void beep() {
-    windows::state.bell_pending = true;
+    windows::state.session.bell_pending = true;
 }
 
 }  // namespace platform

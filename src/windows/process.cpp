@@ -1,5 +1,6 @@
 // The process's own standard streams and its end.
 
+#include <cerrno>
 #include <string_view>
 
 #include "windows/state.h"
@@ -45,10 +46,27 @@ void wait_for_a_key() {
     SetConsoleMode(state.input, state.found.input_mode | ENABLE_EXTENDED_FLAGS);
 }
 
+// The C library's number for why a write failed, as the POSIX build reports it.
+int error_number(DWORD error) {
+    switch (error) {
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:
+            return EPIPE;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_INVALID_HANDLE:
+            return EBADF;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
 bool write_fully(HANDLE handle, const void* bytes, std::size_t count) {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
+    SetLastError(ERROR_SUCCESS);
     while (count > 0) {
         DWORD written = 0;
         const DWORD part = count > 0x10000 ? 0x10000 : static_cast<DWORD>(count);
@@ -71,11 +89,11 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count;
 }
 
-// Where standard output takes no more (a closed pipe, a full disk) the rest is given up, and
-// the process still ends with the error's status.
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+// Where standard output takes no more (a closed pipe, a full disk) the rest is given up.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     windows::state.wrote_standard_output = true;
-    windows::write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count);
+    if (windows::write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count)) return 0;
+    return windows::error_number(GetLastError());
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "terminal/renderer.h"
+#include "terminal/session.h"
 #include "windows/key_events.h"
 
 namespace windows {
@@ -52,9 +52,6 @@ struct State {
     HANDLE input = nullptr;
     HANDLE output = nullptr;
     FoundConsole found{};
-    // The console is the program's (modes changed): set and cleared on the program's thread,
-    // read by the control handler to decide whether there is anything to give back.
-    volatile LONG taken = 0;
     Output output_kind = Output::cells;
     // The visible window's top-left cell in the console's buffer: the grid's (0,0).
     SHORT window_left = 0;
@@ -73,25 +70,21 @@ struct State {
     bool wrote_standard_output = false;
 
     // ---- Output ------------------------------------------------------------------------
-    platform::Screen* screen = nullptr;
-    // Code page 852 as UTF-16: every glyph lies in the Basic Multilingual Plane.
+    // The grid, the bell and the break key as every platform has them; `held` says that the
+    // console is the program's (its modes changed), and the control handler reads it. The
+    // escape-sequence back end draws through the session's renderer, in UTF-8.
+    terminal::Session session{};
+    // The cells back end: code page 852 as UTF-16 (every glyph lies in the Basic
+    // Multilingual Plane), and what the console shows.
     wchar_t glyphs[256] = {};
     ShownCells shown{};
-    bool bell_pending = false;
-    // The escape-sequence back end: UTF-8 glyphs, what the console has been told, and room
-    // for a present in one write.
-    terminal::GlyphTable utf8_glyphs{};
-    terminal::TerminalView view{};
-    std::uint8_t output_bytes[1 << 16]{};
-    // Where those bytes go: the console.
+    // Where the escape-sequence back end's bytes go: the console.
     HANDLE escape_output = nullptr;
 
     // ---- Keys and the break key -------------------------------------------------------
     // Set by the control handler, which wakes a waiting wait_key through it.
     HANDLE wake = nullptr;
     volatile std::sig_atomic_t* break_pending = nullptr;
-    // A break key press not yet handed out by wait_key as the key 3.
-    volatile LONG break_key = 0;
     // The status of an end at once (the break key before the console watches it, a closed
     // window, a logoff or shutdown), set with the handler that uses it.
     std::uint8_t end_status = 0;
@@ -122,6 +115,8 @@ void present_cells();
 void start_escape_sequences();
 // The renderer's bytes for what changed, or for the whole window when `forget` is set.
 void present_escape_sequences(bool forget);
+// The last present, the pen reset and the cursor shown.
+void leave_escape_sequences();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // The whole window drawn again from the grid, after a change of its size or place.
