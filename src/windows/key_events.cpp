@@ -78,6 +78,21 @@ bool character_key(wchar_t character, std::uint8_t& code) {
     return terminal::code_page_852_byte(static_cast<char32_t>(character), code);
 }
 
+// The line editor's keys by their virtual key, for a console that reports one without its
+// character (wine's does so for a lone Esc); 0 for any other key.
+std::uint8_t editing_key_code(WORD virtual_key) {
+    switch (virtual_key) {
+        case VK_ESCAPE:
+            return 27;
+        case VK_RETURN:
+            return 13;
+        case VK_BACK:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 std::uint8_t pc_scan_code(WORD scan_code) {
     if (scan_code == hardware_f11) return scan_f11;
     if (scan_code == hardware_f12) return scan_f12;
@@ -114,6 +129,11 @@ void take_key_press(KeyEvents& events, const KEY_EVENT_RECORD& record) {
     std::uint8_t code = 0;
     if (character != 0) {
         if (character_key(character, code)) hand_out(events, {code, 0}, record.wRepeatCount);
+        return;
+    }
+    code = editing_key_code(record.wVirtualKeyCode);
+    if (code != 0) {
+        hand_out(events, {code, 0}, record.wRepeatCount);
         return;
     }
     const std::uint8_t scan_code = pc_scan_code(record.wVirtualScanCode);

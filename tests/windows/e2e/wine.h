@@ -12,6 +12,9 @@
 
 namespace wine {
 
+// The line under a report on a console of the program's own, until a key is pressed.
+inline constexpr const char* closing_line = "Okno sa zatvorí po stlačení ľubovoľného klávesu.";
+
 // A program of the Windows build, by its file name.
 std::string program(const std::string& name);
 // What a Windows path names for a file of this machine.

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {press(VK_RETURN, 0x1C, 13), press(VK_ESCAPE, 0x01, 27),
                     press(VK_BACK, 0x0E, 8)},
                    {{13, 0}, {27, 0}, {8, 0}}},
+        RecordCase{"Esc and Enter without their characters, as wine's console may send them",
+                   {press(VK_ESCAPE, 0x01, 0), press(VK_RETURN, 0x1C, 0)}, {{27, 0}, {13, 0}}},
         RecordCase{"Ctrl-A, Ctrl-S, Ctrl-D, Ctrl-F",
                    {press('A', 0x1E, 1, ctrl), press('S', 0x1F, 19, ctrl),
                     press('D', 0x20, 4, ctrl), press('F', 0x21, 6, ctrl)},
