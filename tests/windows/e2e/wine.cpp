@@ -13,11 +13,12 @@ std::string variable(const char* name) {
 }
 
 // Wine's console reads the terminal as it is set and leaves its settings alone: the keys must
-// reach it unechoed and unchanged, Enter as 13 and Ctrl-C as 3, as a console window's
-// keyboard gives them.
+// reach it unechoed and unchanged, Enter as 13, as a console window's keyboard gives them.
+// Ctrl-C stays the terminal's interrupt: wine turns the signal into the console's Ctrl-C
+// event for each of its processes, as Windows sends the event to each process of a console.
 void keys_as_typed(termios& settings) {
     settings.c_iflag &= ~tcflag_t{ICRNL | INLCR | IGNCR | IXON | IXOFF};
-    settings.c_lflag &= ~tcflag_t{ECHO | ECHONL | ICANON | IEXTEN | ISIG};
+    settings.c_lflag &= ~tcflag_t{ECHO | ECHONL | ICANON | IEXTEN};
 }
 
 }  // namespace
