@@ -78,7 +78,7 @@ bool is_one_of(std::string_view argument, std::string_view short_form, std::stri
 
 // The first argument decides, as with the usual option parsers that act on each option as
 // they meet it: "-h --bogus" shows the help, "--bogus -h" names the mistake.
-void follow_command_line(int argument_count, const char* const* arguments) {
+void end_if_given_arguments(int argument_count, const char* const* arguments) {
     if (argument_count < 2) return;
     const std::string_view first = arguments[1];
     if (is_one_of(first, "-h", "--help")) {

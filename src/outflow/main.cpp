@@ -4,7 +4,7 @@
 #include "runtime/runtime_start.h"
 
 int main(int argument_count, char** arguments) {
-    follow_command_line(argument_count, arguments);
+    end_if_given_arguments(argument_count, arguments);
     runtime_start();
     console_start();
     run_demonstration();

@@ -243,7 +243,7 @@ TEST(Keys, SlovakLettersInUtf8EchoWholeSplitAndByteByByte) {
     // Letters of the code page are bytes above 127, which no number contains.
     session.send(word + "\r");
     expect_end(session, 106);
-    EXPECT_TRUE(shows(session, 1, 6, report_line(106, code_locations::height_read_check)));
+    EXPECT_TRUE(shows(session, 1, 6, report_line(106, error_sites::height_read_check)));
 }
 
 TEST(Keys, InputThatIsNotUtf8OrNotInTheCodePageIsDropped) {

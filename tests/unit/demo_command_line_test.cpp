@@ -24,7 +24,7 @@ Outcome follow(std::vector<const char*> arguments) {
     memory_platform::reset();
     Outcome outcome;
     try {
-        follow_command_line(static_cast<int>(arguments.size()), arguments.data());
+        end_if_given_arguments(static_cast<int>(arguments.size()), arguments.data());
     } catch (const memory_platform::ProcessEnded& ended) {
         outcome.status = ended.status;
     }
