@@ -18,36 +18,32 @@ bool locale_names_a_charset(const char* locale) {
     return locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
 }
 
-void choose_for_charset(const char* charset) {
+bool choose_for_charset(const char* charset, terminal::GlyphTable& glyphs,
+                        terminal::TypedTable& typed) {
     const bool single_byte = MB_CUR_MAX == 1;
-    terminal::fill_charset_glyphs(charset, single_byte, state.glyphs);
-    state.translating_typed = single_byte && terminal::fill_typed_table(charset, state.typed_table);
+    terminal::fill_charset_glyphs(charset, single_byte, glyphs);
+    return single_byte && terminal::fill_typed_table(charset, typed);
 }
 
 }  // namespace
 
 // The locale is looked at only here: the rest of the program keeps running in the one it
 // started in, so nothing else changes behaviour with the user's settings.
-void choose_glyphs() {
+bool choose_charset(terminal::GlyphTable& glyphs, terminal::TypedTable& typed) {
     char previous[128] = "C";
     if (const char* current = std::setlocale(LC_CTYPE, nullptr);
         current != nullptr && std::strlen(current) < sizeof previous)
         std::strcpy(previous, current);
     const char* locale = std::setlocale(LC_CTYPE, "");
     const char* charset = locale_names_a_charset(locale) ? nl_langinfo(CODESET) : "UTF-8";
+    bool translating = false;
     if (terminal::is_utf8_name(charset)) {
-        terminal::fill_utf8_glyphs(state.glyphs);
+        terminal::fill_utf8_glyphs(glyphs);
     } else {
-        choose_for_charset(charset);
+        translating = choose_for_charset(charset, glyphs, typed);
     }
     std::setlocale(LC_CTYPE, previous);
-}
-
-std::size_t typed_as_utf8(const std::uint8_t* typed, std::size_t count, std::uint8_t* out) {
-    if (state.translating_typed)
-        return terminal::typed_as_utf8(state.typed_table, typed, count, out);
-    std::memcpy(out, typed, count);
-    return count;
+    return translating;
 }
 
 }  // namespace posix

@@ -161,7 +161,7 @@ using posix::state;
 // program waits stopped until it is in the foreground, and only then reads the settings to
 // put back: until then they are the shell's, which may be in the middle of editing a line.
 void open_terminal(Screen& screen) {
-    state.screen = &screen;
+    state.session.screen = &screen;
     if (state.descriptor >= 0) {
         posix::measure_size(screen.columns, screen.rows);
         return;
@@ -180,17 +180,16 @@ void open_terminal(Screen& screen) {
         posix::end_without_terminal();
     }
     state.saved = saved;
-    state.erase_character = saved.c_cc[VERASE];
     posix::open_wake_pipe();
     posix::measure_size(screen.columns, screen.rows);
     posix::prepare_size_note(screen.columns, screen.rows);
-    posix::start_output(screen.columns, screen.rows);
+    posix::start_output(screen.columns, screen.rows, saved.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.
-    state.taken = 1;
+    state.session.held = 1;
     posix::watch_terminal_signals();
     if (!posix::enter_raw_mode()) {
-        state.taken = 0;
+        state.session.held = 0;
         restore_interrupts();
         state.descriptor = -1;
         close(descriptor);
@@ -200,11 +199,10 @@ void open_terminal(Screen& screen) {
 
 // The screen keeps what was drawn; the descriptor stays open until the process ends.
 void leave_terminal() {
-    if (state.taken == 0) return;
     // Best effort: this runs on the way out, also when the terminal has already gone.
-    posix::send_last_screen();
+    if (!posix::send_last_screen()) return;
     posix::put_settings_back();
-    state.taken = 0;
+    state.session.held = 0;
 }
 
 }  // namespace platform

@@ -131,7 +131,7 @@ bool fill_typed_table(const char* charset, TypedTable& table) {
         const bool converted =
             iconv(converter.handle, &in, &in_left, &out, &out_left) != static_cast<std::size_t>(-1);
         const std::size_t length = sizeof table.bytes[index] - out_left;
-        const bool fits = length <= 3;
+        const bool fits = length <= longest_typed_utf8;
         // U+0080-U+009F, the C1 controls, are two bytes starting 0xC2 0x80-0x9F.
         const bool control =
             length == 2 && table.bytes[index][0] == 0xC2 && table.bytes[index][1] < 0xA0;
@@ -139,22 +139,6 @@ bool fill_typed_table(const char* charset, TypedTable& table) {
             converted && fits && !control ? static_cast<std::uint8_t>(length) : 0;
     }
     return true;
-}
-
-std::size_t typed_as_utf8(const TypedTable& table, const std::uint8_t* typed, std::size_t count,
-                          std::uint8_t* out) {
-    std::size_t length = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        const std::uint8_t byte = typed[index];
-        if (byte < 0x80) {
-            out[length++] = byte;
-            continue;
-        }
-        const std::uint8_t* utf8 = table.bytes[byte - 0x80];
-        std::memcpy(out + length, utf8, table.lengths[byte - 0x80]);
-        length += table.lengths[byte - 0x80];
-    }
-    return length;
 }
 
 }  // namespace terminal

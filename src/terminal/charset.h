@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terminal/key_buffer.h"
 #include "terminal/renderer.h"
 
 namespace terminal {
@@ -25,18 +26,7 @@ std::uint8_t ascii_shape(char32_t glyph);
 // shape.
 void fill_charset_glyphs(const char* charset, bool single_byte, GlyphTable& glyphs);
 
-// Bytes 128-255 of a single-byte set as UTF-8; a byte the set leaves undefined, or defines as
-// a control, becomes nothing.
-struct TypedTable {
-    std::uint8_t bytes[128][4];
-    std::uint8_t lengths[128];
-};
-
-// False where iconv does not know the set.
+// The set's bytes 128-255 as UTF-8; false where iconv does not know the set.
 bool fill_typed_table(const char* charset, TypedTable& table);
-
-// Typed bytes as UTF-8; out has room for 3 bytes per typed byte. Returns the count in out.
-std::size_t typed_as_utf8(const TypedTable& table, const std::uint8_t* typed, std::size_t count,
-                          std::uint8_t* out);
 
 }  // namespace terminal

@@ -386,34 +386,35 @@ TEST(DecodeKey, APauseDecidesWhatCameBeforeIt) {
 // terminal has been looked at again after it: bytes that came while nobody read still join.
 TEST(KeyBuffer, SettlesOnlyAfterLookingAgainPastTheLastByte) {
     terminal::KeyBuffer buffer{};
+    terminal::set_up_key_buffer(buffer, erase_del, nullptr);
     const auto add = [&buffer](std::string_view bytes, Milliseconds now) {
         terminal::add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                   bytes.size(), now);
     };
     using Step = terminal::KeyStep::Kind;
     add("\x1b[1", 1000);
-    terminal::KeyStep step = terminal::next_key(buffer, 1000, erase_del);
+    terminal::KeyStep step = terminal::next_key(buffer, 1000);
     EXPECT_EQ(step.kind, Step::wait);
     EXPECT_EQ(step.wait_ms, terminal::settle_ms);
     add(";5", 1090);
-    step = terminal::next_key(buffer, 1150, erase_del);
+    step = terminal::next_key(buffer, 1150);
     EXPECT_EQ(step.kind, Step::wait);
     EXPECT_EQ(step.wait_ms, 40) << "from the last byte, at 1090";
     // Long after, but nobody has looked since the bytes came.
-    step = terminal::next_key(buffer, 5000, erase_del);
+    step = terminal::next_key(buffer, 5000);
     EXPECT_EQ(step.kind, Step::wait);
     EXPECT_EQ(step.wait_ms, 0);
     add("C", 5000);
-    step = terminal::next_key(buffer, 5000, erase_del);
+    step = terminal::next_key(buffer, 5000);
     EXPECT_EQ(step.kind, Step::key);
     EXPECT_EQ(step.scan_code, 77);
-    EXPECT_EQ(terminal::next_key(buffer, 5000, erase_del).wait_ms, -1) << "nothing pending";
+    EXPECT_EQ(terminal::next_key(buffer, 5000).wait_ms, -1) << "nothing pending";
 
     add("\x1b", 6000);
     terminal::note_no_input(buffer, 6099);
-    EXPECT_EQ(terminal::next_key(buffer, 6099, erase_del).kind, Step::wait);
+    EXPECT_EQ(terminal::next_key(buffer, 6099).kind, Step::wait);
     terminal::note_no_input(buffer, 6100);
-    step = terminal::next_key(buffer, 6100, erase_del);
+    step = terminal::next_key(buffer, 6100);
     EXPECT_EQ(step.kind, Step::key);
     EXPECT_EQ(step.code, 27);
 }
@@ -436,12 +437,13 @@ TEST(KeyBuffer, ASequenceUnderWayHoldsNoBytes) {
     for (const UnderWayCase& c : cases) {
         SCOPED_TRACE(c.name);
         terminal::KeyBuffer buffer{};
+        terminal::set_up_key_buffer(buffer, erase_del, nullptr);
         Milliseconds now = 0;
         const auto add = [&](const std::string& bytes) {
             terminal::add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                       bytes.size(), now);
             now += 20;
-            return terminal::next_key(buffer, now, erase_del);
+            return terminal::next_key(buffer, now);
         };
         EXPECT_EQ(add(c.opener).wait_ms, terminal::settle_ms - 20);
         for (int repeat = 0; repeat < c.repeats; ++repeat) {
