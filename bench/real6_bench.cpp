@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 
 namespace {
 
