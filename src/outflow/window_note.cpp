@@ -22,10 +22,9 @@ void note_small_window() {
     const unsigned rows = console.window_bottom - console.window_top + 1u;
     if (columns >= texts::screen_columns && rows >= least_rows) return;
     char line[platform::end_note_capacity];
-    const int length = std::snprintf(line, sizeof line,
-                                     "outflow: the terminal was %ux%u; the picture needs %ux%u\n",
-                                     columns, rows, unsigned{texts::screen_columns},
-                                     unsigned{texts::screen_rows});
+    const int length = std::snprintf(
+        line, sizeof line, "outflow: the terminal was %ux%u; the picture needs %ux%u\n", columns,
+        rows, unsigned{texts::screen_columns}, unsigned{texts::screen_rows});
     if (length <= 0) return;
     platform::set_end_note(reinterpret_cast<const std::uint8_t*>(line),
                            std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line));

@@ -73,8 +73,9 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // As write_fully, for the process's own standard output and error, where the bytes may go to
 // a pipe with no reader or a file at its size limit: the signal such a write raises is
 // blocked for the write and taken back after it, so that what cannot be written is given up
-// and the process ends as it was going to. Safe in a signal handler that blocks every signal.
-bool write_quietly(int descriptor, const void* bytes, std::size_t count);
+// and the process ends as it was going to. Returns 0, or the errno of the write that failed.
+// Safe in a signal handler that blocks every signal.
+int write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 // Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that

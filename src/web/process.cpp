@@ -17,8 +17,10 @@ std::size_t read_standard_input(std::uint8_t*, std::size_t) {
     return 0;
 }
 
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+// The page takes every byte.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     web::page::write_standard_output(bytes, count);
+    return 0;
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {

@@ -24,6 +24,8 @@ struct State {
     std::string standard_output;
     std::string standard_error;
     std::string end_note;
+    // What every write to standard output fails with; 0: none fails.
+    int standard_output_error = 0;
     bool break_in_next_sleep = false;
     volatile std::sig_atomic_t* break_pending = nullptr;
     // The grid handed over when the terminal opened.
@@ -79,6 +81,10 @@ void set_standard_input(std::string_view bytes) {
     state().standard_input_read = 0;
 }
 
+void fail_standard_output(int error) {
+    state().standard_output_error = error;
+}
+
 const std::string& standard_output() {
     return state().standard_output;
 }
@@ -127,12 +133,14 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count;
 }
 
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     auto& s = state();
+    if (s.standard_output_error != 0) return s.standard_output_error;
     if (s.standard_output.empty()) {
         s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
     }
     s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
+    return 0;
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
