@@ -31,6 +31,11 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// A line for standard error that every way out writes once the terminal has been given back,
+// an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
+// before any signal handler may need it. A later call replaces it.
+inline constexpr std::size_t end_note_capacity = 80;
+void set_end_note(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 
