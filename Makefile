@@ -7,14 +7,23 @@ INSTALL := scripts/install-packages.sh
 # Every group there is, for `make deps`, but npm: that one is installed only when the
 # Node.js on the PATH has no npm of its own (scripts/install-node-modules.sh).
 GROUPS := $(filter-out npm,$(sort $(basename $(notdir $(wildcard scripts/packages/*.txt)))))
-# The formatter is installed only when there is none.
-FORMATTER := command -v clang-format >/dev/null || $(INSTALL) format
+# The formatter and git, which names the files to format, are installed only when one is
+# missing (a formatter from elsewhere is kept).
+FORMATTER := command -v clang-format >/dev/null && command -v git >/dev/null || $(INSTALL) format
+# The C++ sources git knows of; none found (no git checkout) is an error, never an empty list
+# that would leave clang-format reading standard input.
+CXX_SOURCES = files=$$(git ls-files -- '*.cpp' '*.h') && [ -n "$$files" ] || \
+    { echo "$@: could not list the C++ sources with git ls-files (is this a git checkout?)" >&2; \
+      exit 1; }
 
 # Where make install puts the program; DESTDIR, when given, is put before it, as packagers do.
 PREFIX ?= /usr/local
+# The package's Maintainer field, "Name <address>"; empty: the packager's own, as
+# scripts/packager-identity.sh finds it.
+MAINTAINER ?=
 
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
-        install package package-test web web-test screenshot
+        install uninstall package package-test web web-test screenshot
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -28,37 +37,51 @@ build:
 run: build
 	@./build/outflow
 
-# The same build/ with the tests.
-test:
+# The same build/ with the tests, configured alike for make test and make test-long.
+define configure_tests
 	@$(INSTALL) build test
 	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+endef
+
+test:
+	$(configure_tests)
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
 
-# The program of make build and its compressed manual page, installed from build/.
-install: build
-	@cmake --build --preset default --target outflow.1_gz
-	@DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
-
-# The .deb, built with the flags Debian builds its own packages with (hardening included).
+# build-package/: the Release build of make install and make package, with the flags Debian
+# builds its own packages with (hardening included).
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package:
+define build-release
 	@$(INSTALL) build packaging
-	@cmake --preset package $(WERROR) \
+	@cmake --preset package $(WERROR) -DOUTFLOW_MAINTAINER="$(MAINTAINER)" \
 	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
 	@cmake --build --preset package -j $(JOBS)
+endef
+
+# What the package holds, stripped, under PREFIX; make uninstall takes away what the last
+# make install put there (build-package/install_manifest.txt), with the same DESTDIR.
+install:
+	$(build-release)
+	@scripts/install-program.sh install build-package "$(PREFIX)"
+
+uninstall:
+	@scripts/install-program.sh uninstall build-package
+
+# The .deb.
+package:
+	$(build-release)
 	@cmake --build --preset package --target package
 
-# The manual page, make install and the .deb, with the packaging tools; CI runs it after
-# make test.
+# The manual page, make install and make uninstall, the .deb, and every make target's
+# package group, with the packaging tools; CI runs it after make test.
 package-test: package
+	@$(INSTALL) package-test
 	@ctest --preset package
 
 # The differential tests against MPFR: 11 tests of 12,500,000 cases each, 1.375 x 10^8 in all.
 test-long:
-	@$(INSTALL) build test
-	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	$(configure_tests)
 	@cmake --build --preset default --target unit_real6 -j $(JOBS)
 	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_real6 --gtest_filter='*Differential*'
 
@@ -68,11 +91,14 @@ sanitize:
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
+# The bench's binary and what it runs (the program, the probe, the anchors), not the tests.
+# BENCH_FLAGS go to it: --markdown prints the table for the README.
+BENCH_FLAGS ?=
 bench:
 	@$(INSTALL) build test bench
 	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench -j $(JOBS)
-	@./build-bench/bench/outflow_bench
+	@cmake --build --preset bench --target outflow_bench -j $(JOBS)
+	@./build-bench/bench/outflow_bench $(BENCH_FLAGS)
 
 # Ten minutes of every target side by side: at least 10^7 executions of each on a machine of
 # a dozen cores or more.
@@ -102,15 +128,16 @@ web-test: web
 # docs/ only when asked, with UPDATE=1, so that no build changes a tracked file.
 screenshot: web
 	@node web/tests/screenshot.mjs build-web/screenshot.png build-web/screenshot-phone.png
-	@if [ -n "$(UPDATE)" ]; then cp build-web/screenshot.png build-web/screenshot-phone.png docs/; fi
+	@[ -z "$(UPDATE)" ] || cp build-web/screenshot.png build-web/screenshot-phone.png docs/
 
 format:
 	@$(FORMATTER)
-	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+	@$(CXX_SOURCES); clang-format -i $$files
 
 format-check:
 	@$(FORMATTER)
-	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	@$(CXX_SOURCES); clang-format --dry-run -Werror $$files && \
+	    echo "format-check: $$(echo "$$files" | wc -l) files as .clang-format has them"
 
 clean:
 	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web

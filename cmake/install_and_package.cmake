@@ -4,8 +4,15 @@
 
 include(GNUInstallDirs)
 
-set(OUTFLOW_MAINTAINER "The outflow authors <outflow@example.org>"
-    CACHE STRING "The package's maintainer, as \"Name <address>\"")
+set(OUTFLOW_MAINTAINER "" CACHE STRING
+    "The package's maintainer, as \"Name <address>\"; empty: the packager's own")
+# Whoever builds the package maintains it, unless they name someone else.
+set(OUTFLOW_PACKAGE_MAINTAINER "${OUTFLOW_MAINTAINER}")
+if(NOT OUTFLOW_PACKAGE_MAINTAINER)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/packager-identity.sh
+                  OUTPUT_VARIABLE OUTFLOW_PACKAGE_MAINTAINER OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
 
 # Compressed as Debian compresses documentation: best compression, no name or time stamp in
 # the header, so that the same page always gives the same bytes.
@@ -32,8 +39,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_CURRENT_BINARY_D
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME outflow)
 set(CPACK_PACKAGE_VENDOR "the outflow authors")
-set(CPACK_PACKAGE_CONTACT "${OUTFLOW_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OUTFLOW_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${OUTFLOW_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OUTFLOW_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching program: Bernoulli's equation for a draining tank")

@@ -39,7 +39,14 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     sudo=(sudo)
 else
-    echo "Missing packages; install them with: sudo ${apt[*]} install ${missing[*]}" >&2
+    # Nothing here may wait for a password: say the one command to run, and stop.
+    command="apt-get install ${missing[*]}"
+    if command -v sudo >/dev/null 2>&1; then
+        echo "Missing packages; install them with: sudo $command" >&2
+    else
+        echo "Missing packages; run as root: $command" >&2
+    fi
+    echo "then run make again." >&2
     exit 1
 fi
 install() {

@@ -6,4 +6,4 @@
 // With no arguments it returns and the demonstration runs. Otherwise it ends the process:
 // --help or -h prints the usage on standard output, --version or -V the version, both with
 // status 0; any other first argument is named on standard error, with status 2.
-void follow_command_line(int argument_count, const char* const* arguments);
+void end_if_given_arguments(int argument_count, const char* const* arguments);

@@ -6,8 +6,9 @@
 // One pass: title, tank figure, height and velocity, repeat prompt and its answer.
 void run_pass();
 
-// Step 4 of a pass: the tank figure with its labels, piece by piece.
+// The figure is drawn piece by piece, its labels last, half a second apart.
 void draw_tank_figure();
 
-// Step 5 of a pass: asks for H, computes V and shows it with the dash line.
+// Asks for H and shows V with the dash line; a height that is no number, negative or too
+// large ends the program from here with its run-time error.
 void enter_height_and_show_velocity();

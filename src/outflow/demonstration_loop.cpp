@@ -1,7 +1,7 @@
 #include "console/console.h"
-#include "outflow/code_locations.h"
 #include "outflow/colours.h"
 #include "outflow/demonstration.h"
+#include "outflow/error_sites.h"
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
 #include "outflow/texts.h"
@@ -23,12 +23,12 @@ void show_title() {
 void ask_whether_to_repeat() {
     pause_ms(600);
     set_foreground(colours::yellow);
-    move_cursor(1, 24);
+    move_to(texts::repeat_prompt_place);
     show_text(texts::repeat_prompt);
-    move_cursor(26, 24);
+    move_to(texts::answer_place);
     // Only the low 16 bits are kept: "65538" is 2.
     repeat_choice = static_cast<Integer16>(read_integer(standard_input));
-    close_read_statement(code_locations::answer_read_check);
+    close_read_statement(error_sites::answer_read_check);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "console/console.h"
-#include "outflow/code_locations.h"
 #include "outflow/colours.h"
 #include "outflow/demonstration.h"
+#include "outflow/error_sites.h"
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
 #include "outflow/texts.h"
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 #include "runtime/text_statements.h"
 
 namespace {
@@ -15,28 +15,28 @@ constexpr Real6 twice_gravity{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C}};
 
 void enter_height() {
     set_foreground(colours::yellow);
-    move_cursor(1, 5);
+    move_to(texts::height_prompt_place);
     show_text(texts::height_prompt);
     height = read_real(standard_input);
-    close_read_statement(code_locations::height_read_check);
+    close_read_statement(error_sites::height_read_check);
 }
 
 void show_velocity() {
     pause_ms(800);
     set_foreground(colours::green);
-    move_cursor(1, 17);
+    move_to(texts::velocity_label_place);
     show_text(texts::velocity_label);
     set_foreground(colours::red);
-    move_cursor(43, 17);
-    write_real(standard_output, velocity, 4, 2);
+    move_to(texts::velocity_place);
+    write_real(standard_output, velocity, texts::velocity_width, texts::velocity_decimals);
     close_output_statement();
     set_foreground(colours::green);
     show_text(texts::unit);
 }
 
 void draw_dash_line() {
-    move_cursor(22, 18);
-    for (dash_counter = 0; dash_counter <= 30; ++dash_counter)
+    move_to(texts::dash_line_place);
+    for (dash_counter = 0; dash_counter < texts::dash_count; ++dash_counter)
         show_text(texts::dash);
 }
 
@@ -45,8 +45,8 @@ void draw_dash_line() {
 void enter_height_and_show_velocity() {
     enter_height();
     // The product is rounded to a Real6 before its root is taken.
-    Real6 product = real_multiply(twice_gravity, height, code_locations::height_multiply);
-    velocity = real_sqrt(product, code_locations::height_square_root);
+    Real6 product = real_multiply(twice_gravity, height, error_sites::height_multiply);
+    velocity = real_sqrt(product, error_sites::height_square_root);
     show_velocity();
     draw_dash_line();
 }

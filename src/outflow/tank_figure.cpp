@@ -4,27 +4,20 @@
 #include "outflow/statements.h"
 #include "outflow/texts.h"
 
-namespace {
-
-constexpr std::uint8_t figure_column = 52;
-constexpr std::uint8_t figure_top_row = 5;
-
-}  // namespace
-
 void draw_tank_figure() {
     pause_ms(1000);
     set_foreground(colours::light_blue);
-    std::uint8_t row = figure_top_row;
+    std::uint8_t row = texts::figure_origin.row;
     for (std::string_view text : texts::tank_rows) {
-        move_cursor(figure_column, row++);
+        move_cursor(texts::figure_origin.column, row++);
         show_line(text);
     }
     pause_ms(500);
     set_foreground(colours::green);
-    move_cursor(64, 9);
-    show_char('H');
+    move_to(texts::h_label_place);
+    show_char(texts::h_label);
     pause_ms(500);
-    move_cursor(73, 11);
-    show_char('V');
+    move_to(texts::v_label_place);
+    show_char(texts::v_label);
     pause_ms(500);
 }

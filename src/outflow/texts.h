@@ -1,30 +1,82 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-// Every text the demonstration shows, byte for byte in code page 852, with its leading
-// blanks. Each comment shows the text as it looks on the screen.
+// The demonstration's screen: every text it shows, byte for byte in code page 852 with its
+// leading blanks, and the place it is shown at. The places that follow from a text are
+// computed from it here, so that a changed text moves what stands after it. Each comment
+// shows the text as it looks on the screen.
 namespace texts {
 
+// A cell of the screen, (column, row) counted from (1,1) at the top left.
+struct Place {
+    std::uint8_t column;
+    std::uint8_t row;
+};
+
+inline constexpr std::uint8_t screen_columns = 80;
+inline constexpr std::uint8_t screen_rows = 25;
+
+// The cell `gap` columns after the last cell of `text` written from `place`.
+constexpr Place after(Place place, std::string_view text, std::uint8_t gap = 0) {
+    return {static_cast<std::uint8_t>(place.column + text.size() + gap), place.row};
+}
+
+constexpr std::uint8_t leading_blanks(std::string_view text) {
+    return static_cast<std::uint8_t>(text.find_first_not_of(' '));
+}
+
+// The title and its underline need no place of their own: the cleared screen leaves the
+// cursor at (1,1), and the title's line end takes the underline to row 2.
 // "                     Použitie Bernoulliho rovnice:"
 inline constexpr std::string_view title = "                     Pou\xA7itie Bernoulliho rovnice:";
 inline constexpr std::string_view title_underline =
     "                     -----------------------------";
+static_assert(title_underline.size() == title.size() &&
+                  leading_blanks(title_underline) == leading_blanks(title),
+              "the underline spans the title's words exactly");
+
 // "Opakovať ? (1-áno/2-nie)"
 inline constexpr std::string_view repeat_prompt = "Opakova\x9C ? (1-\xA0no/2-nie)";
-// "Zadajte výšku H="
+inline constexpr Place repeat_prompt_place{1, 24};
+// One blank between the prompt and the answer typed after it.
+inline constexpr Place answer_place = after(repeat_prompt_place, repeat_prompt, 1);
+static_assert(answer_place.column < screen_columns, "the answer starts on the prompt's row");
+
+// "Zadajte výšku H="; the height typed is echoed right after it.
 inline constexpr std::string_view height_prompt = "Zadajte v\xEC\xE7ku H=";
+inline constexpr Place height_prompt_place{1, 5};
+
 // "                     Rýchlosť kvapaliny V="
 inline constexpr std::string_view velocity_label =
     "                     R\xEC"
     "chlos\x9C kvapaliny V=";
+inline constexpr Place velocity_label_place{1, 17};
+// V is written right after the label, right-aligned in at least `velocity_width` columns
+// with `velocity_decimals` decimals, and the unit right after V.
+inline constexpr Place velocity_place = after(velocity_label_place, velocity_label);
+inline constexpr std::uint8_t velocity_width = 4;
+inline constexpr std::uint8_t velocity_decimals = 2;
 inline constexpr std::string_view unit = " m/s";
-inline constexpr std::string_view dash = "-";
+static_assert(velocity_place.column + velocity_width + unit.size() <= screen_columns,
+              "the shortest V and its unit fit on the label's row");
 
-// The tank seen from the side, one text for each screen row from 5 to 14, each drawn from
-// column 52: lid, walls and bottom, the liquid, the dimension line of H with its label box,
-// and the outlet pipe bending down.
+// The dash line runs under the label from its first letter, one dash per statement.
+inline constexpr std::string_view dash = "-";
+inline constexpr std::uint8_t dash_count = 31;
+inline constexpr Place dash_line_place{
+    static_cast<std::uint8_t>(velocity_label_place.column + leading_blanks(velocity_label)),
+    static_cast<std::uint8_t>(velocity_label_place.row + 1)};
+static_assert(dash_line_place.column + dash_count - 1 <= screen_columns,
+              "the dash line ends on its own row");
+
+// The tank seen from the side, one text for each screen row from the figure's origin down:
+// lid, walls and bottom, the liquid, the dimension line of H with its label box, and the
+// outlet pipe bending down.
+inline constexpr Place figure_origin{52, 5};
 inline constexpr std::array<std::string_view, 10> tank_rows = {
     // Row 5: " ┌──────────┬────┐   "
     " \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xBF   ",
@@ -47,5 +99,59 @@ inline constexpr std::array<std::string_view, 10> tank_rows = {
     // Row 14: " └───────────────┘    ║"
     " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9    \xBA",
 };
+
+// A cell of the figure: an index into tank_rows and one into that row's text.
+struct FigureCell {
+    std::size_t row;
+    std::size_t column;
+};
+
+constexpr Place place_of(FigureCell cell) {
+    return {static_cast<std::uint8_t>(figure_origin.column + cell.column),
+            static_cast<std::uint8_t>(figure_origin.row + cell.row)};
+}
+
+constexpr char cell_text(FigureCell cell) {
+    return tank_rows[cell.row][cell.column];
+}
+
+constexpr bool figure_fits() {
+    for (std::string_view row : tank_rows)
+        if (figure_origin.column + row.size() > screen_columns) return false;
+    return true;
+}
+// A row that reached the last column would wrap; the last row's line end takes the cursor
+// to the row under the figure, which must not scroll the screen.
+static_assert(figure_fits(), "no row of the figure reaches the last column");
+static_assert(figure_origin.row + tank_rows.size() <= screen_rows,
+              "the figure's last line end stays on the screen");
+static_assert(figure_origin.row + tank_rows.size() <= velocity_label_place.row,
+              "the figure ends above the velocity label");
+
+// H stands in the label box on the dimension line: under the "┴" of the box's top "┌┴┐",
+// above the "┬" of its bottom "└┬┘".
+inline constexpr char h_label = 'H';
+inline constexpr std::string_view label_box_top = "\xDA\xC1\xBF";
+inline constexpr std::string_view label_box_bottom = "\xC0\xC2\xD9";
+inline constexpr std::size_t label_box_top_row = 3;
+inline constexpr FigureCell h_label_cell{label_box_top_row + 1,
+                                         tank_rows[label_box_top_row].find(label_box_top) + 1};
+static_assert(tank_rows[label_box_top_row].find(label_box_top) != std::string_view::npos);
+static_assert(tank_rows[h_label_cell.row + 1].substr(h_label_cell.column - 1, 3) ==
+                  label_box_bottom,
+              "the label box closes under H");
+static_assert(tank_rows[h_label_cell.row].substr(h_label_cell.column - 1, 3) == "   ",
+              "H goes in the box's blank middle, between blanks");
+inline constexpr Place h_label_place = place_of(h_label_cell);
+
+// V stands in the last cell of the row above the pipe, over the pipe's last "═" before it
+// bends down.
+inline constexpr char v_label = 'V';
+inline constexpr std::size_t pipe_row = 7;
+inline constexpr FigureCell v_label_cell{pipe_row - 1, tank_rows[pipe_row - 1].size() - 1};
+static_assert(cell_text(v_label_cell) == ' ', "V goes in a blank cell");
+static_assert(tank_rows[pipe_row].substr(v_label_cell.column, 2) == "\xCD\xBB",
+              "V stands over the pipe's end, where it bends");
+inline constexpr Place v_label_place = place_of(v_label_cell);
 
 }  // namespace texts

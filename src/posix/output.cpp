@@ -3,42 +3,32 @@
 
 #include <cstdlib>
 
+#include "posix/charset.h"
 #include "posix/state.h"
 
 namespace posix {
 namespace {
 
 // A terminal that takes no more has gone away.
-void flush_output(terminal::Output& output) {
-    if (!write_fully(state.descriptor, output.bytes, output.length)) end_on_hang_up();
-    output.length = 0;
+void send_or_hang_up(void*, const std::uint8_t* bytes, std::size_t count) {
+    if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
 }
 
 // On the way out the terminal may already have gone, and a failed write must not start
 // another way out: what does not go is dropped.
-void flush_on_leaving(terminal::Output& output) {
-    write_fully(state.descriptor, output.bytes, output.length);
-    output.length = 0;
+void send_on_leaving(void*, const std::uint8_t* bytes, std::size_t count) {
+    write_fully(state.descriptor, bytes, count);
 }
 
-// The bell rings in the same write as the screen it belongs to.
-void render_into(terminal::Output& output) {
-    terminal::present_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
-    state.bell_pending = false;
-}
-
-void send_screen() {
-    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_output};
-    render_into(output);
-    if (output.length > 0) flush_output(output);
-}
+constexpr terminal::ByteSink terminal_sink{nullptr, send_or_hang_up};
+constexpr terminal::ByteSink leaving_sink{nullptr, send_on_leaving};
 
 void forget_and_repaint() {
     std::uint16_t columns = 0;
     std::uint16_t rows = 0;
     measure_size(columns, rows);
-    terminal::forget_view(state.view, columns, rows);
-    send_screen();
+    terminal::forget_view(state.session.view, columns, rows);
+    terminal::present(state.session, terminal_sink);
 }
 
 // The terminal goes back to the user's settings while stopped. The process goes on here after
@@ -56,17 +46,17 @@ void suspend() {
 // program could not see (SIGSTOP), when the settings are still raw but the screen may have
 // been drawn over.
 void resume() {
-    if (state.taken == 0 && !state.suspended) return;
+    if (state.session.held == 0 && !state.suspended) return;
     if (!wait_for_foreground()) {
         stop_with_suspend_signal();
         if (!in_foreground()) {
-            state.taken = 0;
+            state.session.held = 0;
             state.suspended = true;
             return;
         }
     }
     state.suspended = false;
-    state.taken = 1;
+    state.session.held = 1;
     enter_raw_mode();
 }
 
@@ -78,25 +68,23 @@ bool colours_unwanted() {
 
 }  // namespace
 
-void start_output(std::uint16_t columns, std::uint16_t rows) {
-    choose_glyphs();
-    state.view.colourless = colours_unwanted();
-    terminal::forget_view(state.view, columns, rows);
+void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character) {
+    terminal::TypedTable typed{};
+    const bool translating = choose_charset(state.session.glyphs, typed);
+    state.session.view.colourless = colours_unwanted();
+    terminal::start_session(state.session, columns, rows, erase_character,
+                            translating ? &typed : nullptr);
 }
 
-// The last present goes out with the reset, in one write.
-void send_last_screen() {
-    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, flush_on_leaving};
-    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
-    state.bell_pending = false;
-    flush_on_leaving(output);
+bool send_last_screen() {
+    return terminal::leave(state.session, leaving_sink);
 }
 
 void handle_terminal_events() {
     bool repaint = false;
     if (state.events.suspend != 0) {
         state.events.suspend = 0;
-        if (state.taken != 0) suspend();
+        if (state.session.held != 0) suspend();
     }
     if (state.events.resumed != 0) {
         state.events.resumed = 0;
@@ -107,7 +95,7 @@ void handle_terminal_events() {
         state.events.resized = 0;
         repaint = true;
     }
-    if (repaint && state.taken != 0) forget_and_repaint();
+    if (repaint && state.session.held != 0) forget_and_repaint();
 }
 
 }  // namespace posix
@@ -118,12 +106,11 @@ namespace platform {
 // screen then belongs to the user's shell.
 void present() {
     posix::handle_terminal_events();
-    if (posix::state.taken == 0) return;
-    posix::send_screen();
+    terminal::present(posix::state.session, posix::terminal_sink);
 }
 
 void beep() {
-    posix::state.bell_pending = true;
+    posix::state.session.bell_pending = true;
 }
 
 }  // namespace platform

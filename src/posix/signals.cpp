@@ -50,8 +50,8 @@ void wake() {
 // background the terminal is left alone: it is the foreground job's, and a change from there
 // would stop the process instead of ending it.
 void give_terminal_back() {
-    if (state.taken == 0) return;
-    state.taken = 0;
+    if (state.session.held == 0) return;
+    state.session.held = 0;
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.saved); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
@@ -60,7 +60,7 @@ void give_terminal_back() {
 
 void end_at_once(int) {
     give_terminal_back();
-    write_size_note();
+    write_end_note();
     _exit(state.end_status);
 }
 
@@ -88,7 +88,7 @@ void hand_on(int signal, siginfo_t* info, void*) {
 
 void on_break_key(int) {
     if (state.break_pending != nullptr) *state.break_pending = 1;
-    state.events.break_key = 1;
+    state.session.keyboard.break_key = 1;
     wake();
 }
 

@@ -11,9 +11,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "terminal/charset.h"
-#include "terminal/key_buffer.h"
-#include "terminal/renderer.h"
+#include "terminal/session.h"
 
 namespace posix {
 
@@ -26,8 +24,6 @@ struct Events {
     volatile std::sig_atomic_t resumed = 0;
     // The window changed size: repainted in full, as far as it now fits.
     volatile std::sig_atomic_t resized = 0;
-    // A break key press not yet handed out by wait_key as the key 3.
-    volatile std::sig_atomic_t break_key = 0;
 };
 
 // The handling a signal had before the program changed it.
@@ -43,20 +39,11 @@ struct State {
     int descriptor = -1;
     // As found at start, put back byte for byte on every way out.
     termios saved{};
-    // Raw mode is (or may be) in force: the signal handlers read it to decide whether
-    // there is anything to put back.
-    volatile std::sig_atomic_t taken = 0;
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
-    // The terminal's erase character, which the key decoder reads as Backspace.
-    std::uint8_t erase_character = 127;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     std::uint8_t end_status = 255;
-    // Where the window is smaller than the picture, the line that says so on standard error
-    // at the end; written ahead, since a signal handler may be the one to send it.
-    char size_note[80] = {};
-    std::size_t size_note_length = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
@@ -70,29 +57,11 @@ struct State {
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
-    // ---- Output ------------------------------------------------------------------------
-    // The console's grid, handed over once when the terminal opens; every present and every
-    // repaint after a continue or a resize starts from it.
-    platform::Screen* screen = nullptr;
-    // How each code page 852 byte shows in the locale's character set.
-    terminal::GlyphTable glyphs{};
-    // What the terminal has been told, so that a present sends only what changed.
-    terminal::TerminalView view{};
-    // A beep not yet sent: it goes out with the next present, in the same write.
-    bool bell_pending = false;
-    // Large enough for a whole 80x25 screen in different colours many times over, so a
-    // present is one write; a huge terminal repainted in full is sent in several.
-    std::uint8_t output_bytes[1 << 16]{};
-
-    // ---- Keys --------------------------------------------------------------------------
-    // Typed bytes not yet decided into keys, when the last of them came, and how far the
-    // terminal has been found quiet since: the key buffer's own record, kept here with the
-    // rest of the platform's state (fields described in terminal/key_buffer.h).
-    terminal::KeyBuffer keys{};
-    // Typed bytes of a single-byte character set other than UTF-8 are turned into UTF-8 for
-    // the key decoder through this table.
-    bool translating_typed = false;
-    terminal::TypedTable typed_table{};
+    // ---- What every platform shares ------------------------------------------------------
+    // The grid, the renderer's record and the typed bytes. Its `held` is set while raw mode
+    // is (or may be) in force: the signal handlers read it to decide whether there is anything
+    // to put back.
+    terminal::Session session;
 };
 
 extern constinit State state;
@@ -104,8 +73,9 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // As write_fully, for the process's own standard output and error, where the bytes may go to
 // a pipe with no reader or a file at its size limit: the signal such a write raises is
 // blocked for the write and taken back after it, so that what cannot be written is given up
-// and the process ends as it was going to. Safe in a signal handler that blocks every signal.
-bool write_quietly(int descriptor, const void* bytes, std::size_t count);
+// and the process ends as it was going to. Returns 0, or the errno of the write that failed.
+// Safe in a signal handler that blocks every signal.
+int write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 // Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
@@ -123,9 +93,9 @@ bool wait_for_foreground();
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
 [[noreturn]] void end_on_hang_up();
-// On every way out, once the terminal has been given back: the size note, if there is one.
+// On every way out, once the terminal has been given back: the end note, if there is one.
 // Safe in a signal handler.
-void write_size_note();
+void write_end_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
@@ -139,21 +109,15 @@ void stop_with_suspend_signal();
 void drain_wakeups();
 
 // ---- output.cpp --------------------------------------------------------------------------
-// Chooses the glyphs for the locale and starts with a terminal whose contents are unknown.
-void start_output(std::uint16_t columns, std::uint16_t rows);
+// Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
+// terminal whose contents are unknown.
+void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character);
 // Brings the terminal up to date with the grid and resets the pen and the cursor's
-// visibility, on the way out or into a suspend; a terminal that has gone is left alone.
-void send_last_screen();
+// visibility, on the way out or into a suspend; a terminal that has gone is left alone. False,
+// sending nothing, when the terminal is not held.
+bool send_last_screen();
 // Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
 // a resize repaints the whole window from the grid.
 void handle_terminal_events();
-
-// ---- charset.cpp -------------------------------------------------------------------------
-// The glyphs in the locale's character set (UTF-8 unless the locale names another).
-void choose_glyphs();
-// Typed bytes of the locale's character set as UTF-8, for the key decoder: out has room for
-// typed_growth times count bytes; returns how many it holds. A copy on a UTF-8 terminal.
-inline constexpr std::size_t typed_growth = 3;
-std::size_t typed_as_utf8(const std::uint8_t* typed, std::size_t count, std::uint8_t* out);
 
 }  // namespace posix

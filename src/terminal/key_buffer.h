@@ -5,6 +5,7 @@
 // come for a short while after its last one, so a sequence arriving slowly over a link is
 // still taken whole. Pure: the caller reads the terminal, says when bytes came and when a
 // wait ended with none, and is told the next key or how long to wait. No clock, no device.
+// What the terminal types in (its erase character, its character set) is told once, at set-up.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,23 @@ inline constexpr Milliseconds settle_ms = 100;
 inline constexpr std::size_t key_buffer_capacity = 256;
 static_assert(key_buffer_capacity >= 4 * longest_key_sequence);
 
+// Bytes 128-255 of a single-byte character set as UTF-8; a byte the set leaves undefined, or
+// defines as a control, becomes nothing.
+struct TypedTable {
+    std::uint8_t bytes[128][4];
+    std::uint8_t lengths[128];
+};
+
+// The most bytes of UTF-8 that one typed byte becomes through a TypedTable.
+inline constexpr std::size_t longest_typed_utf8 = 3;
+
 struct KeyBuffer {
+    // The terminal's erase character, which the decoder reads as Backspace.
+    std::uint8_t erase_character = 127;
+    // Typed bytes are of a single-byte set other than UTF-8, and `typed` turns them into
+    // UTF-8 as they come.
+    bool translating = false;
+    TypedTable typed{};
     // Typed bytes not yet decided, as UTF-8, oldest first.
     std::uint8_t bytes[key_buffer_capacity]{};
     std::size_t length = 0;
@@ -51,17 +68,25 @@ struct KeyStep {
     Milliseconds wait_ms;
 };
 
+// An empty buffer for a terminal with this erase character (as for decode_key) that types
+// UTF-8, or, given `typed`, the single-byte set that table translates.
+void set_up_key_buffer(KeyBuffer& buffer, std::uint8_t erase_character, const TypedTable* typed);
 // Forgets every byte and any sequence under way.
 void clear_key_buffer(KeyBuffer& buffer);
-// How many bytes add_typed_bytes takes now.
+// How many typed bytes add_typed_bytes takes now.
 std::size_t key_buffer_room(const KeyBuffer& buffer);
-// A read brought `count` bytes (UTF-8) at `now`; also a read whose bytes all vanished in
-// translation counts as an arrival. Takes at most key_buffer_room bytes.
+// A read brought `count` bytes, as the terminal typed them, at `now`; also a read whose bytes
+// all vanish in translation counts as an arrival. Takes at most key_buffer_room bytes.
 void add_typed_bytes(KeyBuffer& buffer, const std::uint8_t* bytes, std::size_t count,
                      Milliseconds now);
 // A wait ended at `now` without a byte.
 void note_no_input(KeyBuffer& buffer, Milliseconds now);
-// Decides what the bytes gathered so far allow; erase_character as for decode_key.
-KeyStep next_key(KeyBuffer& buffer, Milliseconds now, std::uint8_t erase_character);
+// Decides what the bytes gathered so far allow.
+KeyStep next_key(KeyBuffer& buffer, Milliseconds now);
+
+// Typed bytes of a single-byte set as UTF-8; out has room for longest_typed_utf8 bytes per
+// typed byte. Returns the count in out.
+std::size_t typed_as_utf8(const TypedTable& table, const std::uint8_t* typed, std::size_t count,
+                          std::uint8_t* out);
 
 }  // namespace terminal

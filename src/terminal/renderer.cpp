@@ -4,8 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "terminal/code_page.h"
-
 namespace terminal {
 namespace {
 
@@ -82,7 +80,7 @@ struct Render {
     TerminalView& view;
     const platform::Screen& screen;
     const GlyphTable& glyphs;
-    Output& output;
+    OutputBuffer& output;
     std::uint16_t columns;
     std::uint16_t rows;
 };
@@ -482,13 +480,6 @@ void erase_when_shorter(Render& render) {
 
 }  // namespace
 
-void fill_utf8_glyphs(GlyphTable& glyphs) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const char32_t glyph = code_page_852_glyph(static_cast<std::uint8_t>(byte));
-        glyphs.lengths[byte] = static_cast<std::uint8_t>(encode_utf8(glyph, glyphs.bytes[byte]));
-    }
-}
-
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) {
     view.columns = columns;
     view.rows = rows;
@@ -507,14 +498,19 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
                     std::min(filled, count - filled) * sizeof(ViewCell));
 }
 
-void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count) {
-    if (output.length + count > output.capacity) output.flush(output);
+void send_buffered(OutputBuffer& output) {
+    if (output.length > 0) output.sink.send(output.sink.context, output.bytes, output.length);
+    output.length = 0;
+}
+
+void append_bytes(OutputBuffer& output, const std::uint8_t* bytes, std::size_t count) {
+    if (output.length + count > output.capacity) send_buffered(output);
     std::memcpy(output.bytes + output.length, bytes, count);
     output.length += count;
 }
 
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
-                   Output& output) {
+                   OutputBuffer& output) {
     Render render{view,
                   screen,
                   glyphs,
@@ -533,7 +529,7 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
 }
 
 void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
-                    bool ring_bell, Output& output) {
+                    bool ring_bell, OutputBuffer& output) {
     if (ring_bell) append_bytes(output, &bell, 1);
     render_screen(view, screen, glyphs, output);
     screen.pending_scrolls = 0;
@@ -541,7 +537,7 @@ void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTab
 }
 
 void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
-                  bool ring_bell, Output& output) {
+                  bool ring_bell, OutputBuffer& output) {
     present_screen(view, screen, glyphs, ring_bell, output);
     append_bytes(output, reinterpret_cast<const std::uint8_t*>(leave_sequence), leave_length);
     view.pen_known = false;

@@ -9,25 +9,23 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "terminal/glyphs.h"
 
 namespace terminal {
 
-// The bytes that show each code page 852 byte on the terminal, in the terminal's encoding.
-struct GlyphTable {
-    std::uint8_t bytes[256][4];
-    std::uint8_t lengths[256];
+// Where rendered bytes go: a platform's write, and what that write needs to find its device.
+struct ByteSink {
+    void* context;
+    void (*send)(void* context, const std::uint8_t* bytes, std::size_t count);
 };
 
-// The glyphs as UTF-8, the default encoding of a terminal.
-void fill_utf8_glyphs(GlyphTable& glyphs);
-
-// A buffer of fixed capacity owned by its user. When a piece no longer fits, flush is called,
-// which must send what the buffer holds and set length to 0.
-struct Output {
+// A buffer of fixed capacity owned by its user, sent whole to its sink when a piece no longer
+// fits, so that a frame goes out in as few writes as the capacity allows.
+struct OutputBuffer {
     std::uint8_t* bytes;
     std::size_t capacity;
     std::size_t length;
-    void (*flush)(Output& output);
+    ByteSink sink;
 };
 
 // A cell as the terminal is known to show it.
@@ -69,13 +67,13 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 // cell outside both the grid and the terminal. Leaves screen.pending_scrolls and
 // screen.changed_rows as they are: present_screen clears them.
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
-                   Output& output);
+                   OutputBuffer& output);
 
 // Everything a platform sends at a present: the bell first if one rang, then what brings the
 // terminal up to date with the grid. What was sent is no longer pending, so this is the one
 // place that clears the grid's scrolls and its marks of changed rows.
 void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
-                    bool ring_bell, Output& output);
+                    bool ring_bell, OutputBuffer& output);
 
 // Pen reset and cursor shown: how the terminal is left on every way out. A signal handler,
 // which may not render, sends this alone.
@@ -86,8 +84,10 @@ inline constexpr std::size_t leave_length = sizeof leave_sequence - 1;
 // with nothing written after it reaches the terminal only with a present, and a way out may
 // come before the next one. The pen is unknown afterwards.
 void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
-                  bool ring_bell, Output& output);
+                  bool ring_bell, OutputBuffer& output);
 
-void append_bytes(Output& output, const std::uint8_t* bytes, std::size_t count);
+void append_bytes(OutputBuffer& output, const std::uint8_t* bytes, std::size_t count);
+// Sends what the buffer holds, if anything, and empties it.
+void send_buffered(OutputBuffer& output);
 
 }  // namespace terminal

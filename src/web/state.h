@@ -9,9 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
-#include "terminal/key_buffer.h"
-#include "terminal/renderer.h"
+#include "terminal/session.h"
 
 namespace web {
 
@@ -19,29 +17,10 @@ namespace web {
 // of a signal handler: at any moment between two of the program's steps.
 static_assert(sizeof(std::sig_atomic_t) == 4, "the page writes the break flags as 32-bit words");
 
+// The page's terminal needs nothing beyond what every platform shares.
 struct State {
-    // ---- Output ------------------------------------------------------------------------
-    // The console's grid, handed over once when the terminal opens.
-    platform::Screen* screen = nullptr;
-    // Between open_terminal and leave_terminal: presents draw. Afterwards only standard
-    // output reaches the widget, as on a terminal that has been given back.
-    bool taken = false;
-    // Code page 852 as UTF-8, the widget's encoding.
-    terminal::GlyphTable glyphs{};
-    // What the widget has been told, so that a present sends only what changed.
-    terminal::TerminalView view{};
-    // A beep not yet sent: it goes out with the next present, in the same write.
-    bool bell_pending = false;
-    // Room for a whole 80x25 screen in different colours many times over, so a present is
-    // normally one write to the widget.
-    std::uint8_t output_bytes[1 << 16]{};
-
-    // ---- Keys --------------------------------------------------------------------------
-    // Bytes the widget sent (UTF-8 and ECMA-48 key sequences) not yet decided into keys, in
-    // the same key buffer as on a POSIX terminal.
-    terminal::KeyBuffer keys{};
-    // A break key press not yet handed out by wait_key as the key 3; set by the page.
-    volatile std::sig_atomic_t break_key = 0;
+    // Its keyboard's break_key is set by the page.
+    terminal::Session session;
 };
 
 extern constinit State state;
@@ -66,6 +45,8 @@ void watch_break_key(volatile std::sig_atomic_t* console_flag,
                      volatile std::sig_atomic_t* key_flag);
 // Gives the page's thread back for the given time.
 void sleep(std::uint16_t milliseconds);
+// The page's monotonic clock.
+terminal::Milliseconds milliseconds_now();
 [[noreturn]] void exit(std::uint8_t status);
 
 }  // namespace page

@@ -11,17 +11,15 @@ namespace {
 
 constexpr std::uint16_t columns = 80;
 constexpr std::uint16_t rows = 25;
-
-void flush_output(terminal::Output& output) {
-    page::write_terminal(output.bytes, output.length);
-    output.length = 0;
-}
+// The widget's Backspace.
+constexpr std::uint8_t erase_character = 127;
 
 // The bell goes to the widget in the stream as on a terminal; the page plays its tone.
-void render_into(terminal::Output& output) {
-    terminal::present_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
-    state.bell_pending = false;
+void send_to_widget(void*, const std::uint8_t* bytes, std::size_t count) {
+    page::write_terminal(bytes, count);
 }
+
+constexpr terminal::ByteSink widget{nullptr, send_to_widget};
 
 }  // namespace
 }  // namespace web
@@ -31,41 +29,34 @@ namespace platform {
 using web::state;
 
 void open_terminal(Screen& screen) {
-    state.screen = &screen;
+    state.session.screen = &screen;
     screen.columns = web::columns;
     screen.rows = web::rows;
-    if (state.taken) return;
-    terminal::fill_utf8_glyphs(state.glyphs);
-    terminal::forget_view(state.view, web::columns, web::rows);
+    if (state.session.held != 0) return;
+    terminal::fill_utf8_glyphs(state.session.glyphs);
+    terminal::start_session(state.session, web::columns, web::rows, web::erase_character, nullptr);
     // Ctrl-C is the break key from here on; until the console watches it, a press is only
     // a key.
-    web::page::watch_break_key(nullptr, &state.break_key);
-    state.taken = true;
+    web::page::watch_break_key(nullptr, &state.session.keyboard.break_key);
+    state.session.held = 1;
 }
 
-// The last present goes out with the reset.
+// Afterwards only standard output reaches the widget, as on a terminal that has been given
+// back.
 void leave_terminal() {
-    if (!state.taken) return;
-    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
-    terminal::leave_screen(state.view, *state.screen, state.glyphs, state.bell_pending, output);
-    state.bell_pending = false;
-    web::flush_output(output);
-    state.taken = false;
+    if (terminal::leave(state.session, web::widget)) state.session.held = 0;
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {
-    web::page::watch_break_key(break_pending, &state.break_key);
+    web::page::watch_break_key(break_pending, &state.session.keyboard.break_key);
 }
 
 void present() {
-    if (!state.taken) return;
-    terminal::Output output{state.output_bytes, sizeof state.output_bytes, 0, web::flush_output};
-    web::render_into(output);
-    if (output.length > 0) web::flush_output(output);
+    terminal::present(state.session, web::widget);
 }
 
 void beep() {
-    state.bell_pending = true;
+    state.session.bell_pending = true;
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "outflow/code_locations.h"
+#include "outflow/error_sites.h"
 #include "support/pass_script.h"
 #include "support/pty_harness.h"
 

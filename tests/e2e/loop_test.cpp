@@ -82,8 +82,8 @@ TEST(Loop, AnswersAtTheRepeatPrompt) {
                 // scrolled the screen up by one row.
                 EXPECT_TRUE(shows(session, 1, 23, repeat_prompt + " " + c.typed[0]))
                     << session.screen_dump();
-                EXPECT_TRUE(shows(session, 1, 24,
-                                  report_line(106, code_locations::answer_read_check) + "  "))
+                EXPECT_TRUE(
+                    shows(session, 1, 24, report_line(106, error_sites::answer_read_check) + "  "))
                     << session.screen_dump();
                 EXPECT_EQ(session.row_text(25), std::string(80, ' '));
                 EXPECT_TRUE(shows(session, 1, 1, underline));
@@ -170,7 +170,7 @@ TEST(Loop, RunsOnTheTerminalWithRedirectedStandardStreams) {
     session.send("x\r");
     expect_end(session, 106);
     // The report goes to the redirected standard output, not to the terminal.
-    EXPECT_EQ(read_file(out_path), report_line(106, code_locations::answer_read_check) + "\r\n");
+    EXPECT_EQ(read_file(out_path), report_line(106, error_sites::answer_read_check) + "\r\n");
     EXPECT_EQ(session.row_text(25), std::string(80, ' ')) << session.screen_dump();
     EXPECT_EQ(harness::visible_text(session.raw_output()).find("Runtime"), std::string::npos);
     std::remove(out_path.c_str());

@@ -64,15 +64,15 @@ struct FailureCase {
 
 TEST(Pass, HeightFailuresReportAtTheStartOfTheNextRow) {
     const std::vector<FailureCase> cases = {
-        {"-1", 207, code_locations::height_square_root},
-        {"1E37", 205, code_locations::height_multiply},
-        {"1E39", 106, code_locations::height_read_check},
-        {"abc", 106, code_locations::height_read_check},
+        {"-1", 207, error_sites::height_square_root},
+        {"1E37", 205, error_sites::height_multiply},
+        {"1E39", 106, error_sites::height_read_check},
+        {"abc", 106, error_sites::height_read_check},
     };
     // Each place that can fail reports a location of its own.
     const std::set<std::uint16_t> sites = {
-        code_locations::height_read_check.offset, code_locations::height_multiply.offset,
-        code_locations::height_square_root.offset, code_locations::answer_read_check.offset};
+        error_sites::height_read_check.offset, error_sites::height_multiply.offset,
+        error_sites::height_square_root.offset, error_sites::answer_read_check.offset};
     EXPECT_EQ(sites.size(), 4u);
     run_concurrently(cases, [](const FailureCase& c) {
         SCOPED_TRACE(std::string("H = ") + c.height);
@@ -121,7 +121,7 @@ TEST(Pass, EndWithoutAnotherKeyLeavesTheCursorWhereTheGridHasIt) {
             EXPECT_EQ(session.cursor(), (ScreenPosition{answer_column, 24}))
                 << session.screen_dump();
         } else {
-            const std::string report = report_line(c.status, code_locations::answer_read_check);
+            const std::string report = report_line(c.status, error_sites::answer_read_check);
             EXPECT_TRUE(shows(session, 1, 24, repeat_prompt + " " + report))
                 << session.screen_dump();
             EXPECT_EQ(session.cursor(), (ScreenPosition{1, 25}));

@@ -99,7 +99,7 @@ TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) 
         {"/dev/full", Output::dev_full},
         {"a file at the size limit", Output::file_at_size_limit},
     };
-    const std::string report = report_line(106, code_locations::height_read_check) + "\r\n";
+    const std::string report = report_line(106, error_sites::height_read_check) + "\r\n";
     run_concurrently(cases, [&](const ReportCase& c) {
         SCOPED_TRACE(c.name);
         const bool through_pipe = c.output == Output::read_pipe ||

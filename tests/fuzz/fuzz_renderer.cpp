@@ -84,10 +84,9 @@ struct Run {
     }
 
     void present() {
-        output.output = {output.buffer, capacity, 0, capture_flush};
-        output.sent.clear();
+        output.start(capacity);
         terminal::present_screen(view, screen, glyphs, false, output.output);
-        capture_flush(output.output);
+        terminal::send_buffered(output.output);
         vterm_input_write(vt, output.sent.data(), output.sent.size());
         everything += output.sent;
         check_terminal_shows_grid();

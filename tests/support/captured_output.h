@@ -9,13 +9,19 @@
 #include "terminal/renderer.h"
 
 struct CapturedOutput {
-    terminal::Output output;  // first, so that flush can find the rest
+    terminal::OutputBuffer output;
     std::string sent;
     std::uint8_t buffer[1 << 16];
-};
 
-inline void capture_flush(terminal::Output& output) {
-    auto& captured = reinterpret_cast<CapturedOutput&>(output);
-    captured.sent.append(reinterpret_cast<const char*>(output.bytes), output.length);
-    output.length = 0;
-}
+    // An empty buffer of the given capacity (at most the whole of `buffer`) whose sends are
+    // kept in `sent`.
+    void start(std::size_t capacity) {
+        output = {buffer, capacity, 0, {this, keep}};
+        sent.clear();
+    }
+
+    static void keep(void* context, const std::uint8_t* bytes, std::size_t count) {
+        static_cast<CapturedOutput*>(context)->sent.append(reinterpret_cast<const char*>(bytes),
+                                                           count);
+    }
+};

@@ -1,17 +1,19 @@
 #pragma once
 
-// Typing into the key buffer on a clock of its own: bytes arrive at set times, and the
-// buffer is driven exactly as the terminal platform drives it (read when told to wait and
-// bytes are there, as much as it has room for; otherwise wait as long as it says and report
-// the quiet), without a terminal or real time. For the unit tests and the fuzzers.
+// Typing into the platforms' own key step on a clock of its own: bytes arrive at set times,
+// and a wait reads them when they are there, as much as the buffer has room for, or lets
+// time pass as long as the step says, without a terminal or real time. For the unit tests
+// and the fuzzers.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "terminal/key_buffer.h"
+#include "terminal/session.h"
 
 namespace key_typing {
 
@@ -36,50 +38,95 @@ struct Typing {
     std::string problem;
 };
 
-// At most this many bytes per read, as a small read buffer would take them.
-inline Typing type_into_buffer(const std::vector<Arrival>& arrivals, std::uint8_t erase_character,
-                               std::size_t read_size = terminal::key_buffer_capacity) {
-    Typing typing;
-    terminal::KeyBuffer buffer{};
+// The keyboard's device on the clock of the arrivals: a wait lets time pass up to the next
+// arrival, if it comes in time, and reads it; with nothing more to come, or a rule broken, it
+// ends the typing through the break key.
+struct Typist {
+    Typist(const std::vector<Arrival>& arrivals, std::size_t read_size,
+           terminal::Keyboard& keyboard)
+        : arrivals(arrivals), read_size(read_size), keyboard(keyboard) {
+        for (const Arrival& arrival : arrivals)
+            step_limit += 8 * arrival.bytes.size() + 8;
+    }
+
+    const std::vector<Arrival>& arrivals;
+    std::size_t read_size;
+    terminal::Keyboard& keyboard;
+    std::size_t step_limit = 16;
+    std::size_t steps = 0;
     Milliseconds now = 0;
     std::size_t next = 0;   // the arrival being read
     std::size_t taken = 0;  // bytes of it read so far
-    std::size_t total = 0;
-    for (const Arrival& arrival : arrivals)
-        total += arrival.bytes.size();
-    // Every step hands out a key, reads at least a byte, or lets time pass once per prefix.
-    const std::size_t step_limit = 8 * total + 8 * arrivals.size() + 16;
-    for (std::size_t steps = 0; steps < step_limit; ++steps) {
-        const terminal::KeyStep step = terminal::next_key(buffer, now, erase_character);
-        if (step.kind == terminal::KeyStep::Kind::key) {
-            if (step.code == 0 && step.scan_code == 0) typing.problem = "a key without a code";
-            typing.keys.push_back({step.code, step.scan_code});
-            continue;
-        }
-        if (step.wait_ms < -1 || step.wait_ms > terminal::settle_ms) {
-            typing.problem = "a wait of " + std::to_string(step.wait_ms) + " ms";
-            return typing;
-        }
-        const bool more_to_come = next < arrivals.size();
-        if (more_to_come && (step.wait_ms < 0 || arrivals[next].at <= now + step.wait_ms)) {
-            now = std::max(now, arrivals[next].at);
-            const std::string& bytes = arrivals[next].bytes;
-            const std::size_t count =
-                std::min({read_size, terminal::key_buffer_room(buffer), bytes.size() - taken});
-            terminal::add_typed_bytes(
-                buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()) + taken, count, now);
-            taken += count;
-            if (taken == bytes.size()) {
-                ++next;
-                taken = 0;
-            }
-            continue;
-        }
-        if (step.wait_ms < 0) return typing;  // nothing pending, and nothing more will come
-        now += step.wait_ms;
-        terminal::note_no_input(buffer, now);
+    bool ended = false;
+    std::string problem;
+
+    terminal::Wake end(std::string why = "") {
+        if (problem.empty()) problem = std::move(why);
+        ended = true;
+        keyboard.break_key = 1;
+        return terminal::Wake::interrupted;
     }
-    typing.problem = "no end after " + std::to_string(step_limit) + " steps";
+
+    // Every step hands out a key, reads at least a byte, or lets time pass once per prefix.
+    bool one_step_too_many() { return ++steps > step_limit; }
+
+    void read_next(terminal::KeyBuffer& buffer) {
+        now = std::max(now, arrivals[next].at);
+        const std::string& bytes = arrivals[next].bytes;
+        const std::size_t count =
+            std::min({read_size, terminal::key_buffer_room(buffer), bytes.size() - taken});
+        terminal::add_typed_bytes(
+            buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()) + taken, count, now);
+        taken += count;
+        if (taken == bytes.size()) {
+            ++next;
+            taken = 0;
+        }
+    }
+
+    terminal::Wake wait(terminal::KeyBuffer& buffer, Milliseconds wait_ms) {
+        if (one_step_too_many())
+            return end("no end after " + std::to_string(step_limit) + " steps");
+        if (wait_ms < -1 || wait_ms > terminal::settle_ms)
+            return end("a wait of " + std::to_string(wait_ms) + " ms");
+        const bool more_to_come = next < arrivals.size();
+        if (more_to_come && (wait_ms < 0 || arrivals[next].at <= now + wait_ms)) {
+            read_next(buffer);
+            return terminal::Wake::input;
+        }
+        if (wait_ms < 0) return end();  // nothing pending, and nothing more will come
+        now += wait_ms;
+        return terminal::Wake::timeout;
+    }
+
+    static terminal::Wake wait_for(void* typist, terminal::KeyBuffer& buffer,
+                                   Milliseconds wait_ms) {
+        return static_cast<Typist*>(typist)->wait(buffer, wait_ms);
+    }
+
+    static Milliseconds clock(void* typist) { return static_cast<Typist*>(typist)->now; }
+};
+
+// The keys that the key step hands out for the arrivals, read at most read_size bytes at a
+// time, as a small read buffer would take them.
+inline Typing type_into_buffer(const std::vector<Arrival>& arrivals, std::uint8_t erase_character,
+                               std::size_t read_size = terminal::key_buffer_capacity) {
+    terminal::Keyboard keyboard{};
+    terminal::set_up_key_buffer(keyboard.buffer, erase_character, nullptr);
+    Typist typist(arrivals, read_size, keyboard);
+    const terminal::KeySource source{&typist, Typist::wait_for, Typist::clock};
+    Typing typing;
+    for (;;) {
+        const platform::KeyPress key = terminal::wait_key(keyboard, source);
+        if (typist.ended) break;
+        if (key.code == 0 && key.scan_code == 0) typist.problem = "a key without a code";
+        typing.keys.push_back({key.code, key.scan_code});
+        if (typist.one_step_too_many()) {
+            typist.end("no end after " + std::to_string(typist.step_limit) + " steps");
+            break;
+        }
+    }
+    typing.problem = typist.problem;
     return typing;
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "outflow/code_locations.h"
 #include "outflow/demonstration.h"
+#include "outflow/error_sites.h"
 #include "outflow/texts.h"
 #include "runtime/runtime_start.h"
 #include "support/memory_platform.h"
@@ -204,10 +204,9 @@ TEST(Texts, HaveTheLengthsAndBytesOfTheScreenLayout) {
 
 TEST(CodeLocations, EachPlaceThatCanFailHasItsOwnLocation) {
     std::set<std::uint16_t> offsets;
-    for (CodeLocation location :
-         {code_locations::height_read_check, code_locations::height_multiply,
-          code_locations::height_square_root, code_locations::answer_read_check,
-          code_locations::output_check}) {
+    for (CodeLocation location : {error_sites::height_read_check, error_sites::height_multiply,
+                                  error_sites::height_square_root, error_sites::answer_read_check,
+                                  error_sites::output_check}) {
         // Both parts 0 would read as "no error" and suppress the report.
         EXPECT_NE(location.offset, 0);
         EXPECT_EQ(location.segment, 0);

@@ -231,10 +231,9 @@ class TerminalOutput : public ::testing::Test {
     // One present: the bytes it sends, also fed to the terminal when there is one, whose
     // screen must then be what the renderer has recorded.
     std::string render(std::size_t capacity = sizeof(CapturedOutput::buffer)) {
-        output_->output = {output_->buffer, capacity, 0, capture_flush};
-        output_->sent.clear();
+        output_->start(capacity);
         terminal::render_screen(*view_, *screen_, glyphs_, output_->output);
-        capture_flush(output_->output);
+        terminal::send_buffered(output_->output);
         screen_->pending_scrolls = 0;
         std::fill(std::begin(screen_->changed_rows), std::end(screen_->changed_rows), false);
         if (terminal_ != nullptr) {
@@ -772,11 +771,9 @@ TEST_F(TerminalOutput, WithoutColoursEverythingButTheColourIsTheSame) {
         place_cursor(static_cast<std::uint16_t>(pick(columns)),
                      static_cast<std::uint16_t>(pick(rows)));
         // The pending scrolls are for both renders, so the coloured one clears them.
-        plain_output->output = {plain_output->buffer, sizeof plain_output->buffer, 0,
-                                capture_flush};
-        plain_output->sent.clear();
+        plain_output->start(sizeof plain_output->buffer);
         terminal::render_screen(*plain_view, *screen_, glyphs_, plain_output->output);
-        capture_flush(plain_output->output);
+        terminal::send_buffered(plain_output->output);
         const std::string plain = plain_output->sent;
         plain_terminal.feed(plain);
         const std::string coloured = render();

@@ -192,7 +192,7 @@ export async function processorMetrics(cdp) {
 
 // The places the demonstration reports run-time errors at, from its one table of them.
 export function codeLocation(name) {
-    const table = readFileSync(join(sourceRoot, 'src', 'outflow', 'code_locations.h'), 'utf8');
+    const table = readFileSync(join(sourceRoot, 'src', 'outflow', 'error_sites.h'), 'utf8');
     const entry = new RegExp(`CodeLocation ${name}\\{(\\w+), (0x[0-9A-Fa-f]+)\\}`).exec(table);
     if (entry === null) throw new Error(`no code location ${name}`);
     return { segment: Number(entry[1]), offset: Number(entry[2]) };
