@@ -3,10 +3,12 @@
 // the program on a terminal. definePageTests runs the whole set in one engine; each engine's
 // test file calls it once, and node's test runner runs the two side by side.
 import assert from 'node:assert/strict';
-import { readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 
@@ -663,6 +665,105 @@ export function definePageTests(engineName) {
                 const theme = await page.evaluate(() => window.outflowPage.terminal.options.theme);
                 assert.equal(theme.red === '#aa0000', !moreContrast, 'the PC palette only by default');
             }, { preferences: { moreContrast } });
+        }
+    });
+
+    // The main thread's share of the wall time over the same span, on each of the pages, from
+    // the DevTools protocol's task durations (the renderer's main thread, in seconds).
+    async function busyShares(pages, forMs) {
+        const sessions = await Promise.all(pages.map(async (page) => {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Performance.enable');
+            return cdp;
+        }));
+        const before = await Promise.all(sessions.map(processorMetrics));
+        await new Promise((done) => setTimeout(done, forMs));
+        const after = await Promise.all(sessions.map(processorMetrics));
+        return after.map((end, index) => (end.task - before[index].task) / (end.at - before[index].at));
+    }
+
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+    devToolsTest('waiting with a blinking cursor costs the main thread little more than without (a report)', async (t) => {
+        // Side by side, over the same seconds: the page as it is, and the same page under
+        // reduced motion, whose cursor does not blink. Both wait at the height prompt.
+        const blinking = await openPage(engine, {});
+        const steady = await openPage(engine, { preferences: { reducedMotion: true } });
+        try {
+            await Promise.all([blinking, steady].map(({ page }) => waitFor(page, heightPromptShown)));
+            assert.equal(await blinking.page.evaluate(() => window.outflowPage.blinking), true);
+            assert.equal(await steady.page.evaluate(() => window.outflowPage.blinking), false);
+            const rounds = [];
+            for (let round = 0; round < 3; ++round) rounds.push(await busyShares([blinking.page, steady.page], 3000));
+            const withBlink = median(rounds.map(([share]) => share));
+            const without = median(rounds.map(([, share]) => share));
+            t.diagnostic(
+                `main thread busy while waiting, median of 3 spans of 3 s: blinking ${(withBlink * 100).toFixed(3)} % ` +
+                    `(target <= 0.7 %), not blinking ${(without * 100).toFixed(3)} %, ratio ` +
+                    `${(withBlink / without).toFixed(2)} (target <= 4)`,
+            );
+            // Far above any blink: a busy wait, or an animation restyling the screen every frame.
+            assert.ok(withBlink < 0.25, `${withBlink}`);
+            assert.deepEqual([...blinking.problems, ...steady.problems], []);
+        } finally {
+            await blinking.context.close();
+            await steady.context.close();
+        }
+    });
+
+    // The page as it is built, with the program's script replaced by one that writes, at once,
+    // what the program wrote first: the widget alone drawing the same bytes.
+    function widgetAlonePage(bytes) {
+        const page = readFileSync(pagePath, 'utf8');
+        const program = /<script>\nvar createOutflow=[^]*?<\/script>/;
+        assert.match(page, program);
+        const standIn = `<script>\nvar createOutflow = (module) => {
+        module.page.watchBreakKey(() => {});
+        module.onRuntimeInitialized();
+        module.page.writeTerminal(Uint8Array.from(${JSON.stringify(bytes)}));
+        return new Promise(() => {});
+    };\n</script>`;
+        const folder = mkdtempSync(join(tmpdir(), 'outflow-widget-'));
+        const path = join(folder, 'widget-alone.html');
+        writeFileSync(path, page.replace(program, () => standIn));
+        return { url: pathToFileURL(path).href, remove: () => rmSync(folder, { recursive: true, force: true }) };
+    }
+
+    async function firstDrawing(url) {
+        let result;
+        await withPage(async ({ page }) => {
+            const drawn = await page.waitForFunction(() => window.outflowTest.timing.firstDrawnAt, { timeout: deadlineMs });
+            result = {
+                at: await drawn.jsonValue(),
+                writes: await page.evaluate(() => window.outflowTest.writes),
+                screen: await rowText(page, 1),
+            };
+        }, { url });
+        return result;
+    }
+
+    test('navigation to the first drawing against the widget alone drawing the same bytes (a report)', async (t) => {
+        const first = await firstDrawing(pageUrl);
+        assert.ok(first.writes.length > 0, 'the program wrote to the widget');
+        const anchor = widgetAlonePage(first.writes[0].bytes);
+        try {
+            const page = [first.at];
+            const alone = [];
+            for (let round = 0; round < 5; ++round) {
+                const drawn = await firstDrawing(anchor.url);
+                assert.equal(drawn.screen, first.screen, 'the same first drawing');
+                alone.push(drawn.at);
+                page.push((await firstDrawing(pageUrl)).at);
+            }
+            const ratio = median(page) / median(alone);
+            t.diagnostic(
+                `navigation to the first drawing, medians of ${page.length} and ${alone.length} loads: the page ` +
+                    `${median(page).toFixed(1)} ms, the widget alone ${median(alone).toFixed(1)} ms: ` +
+                    `${ratio.toFixed(2)}x (target <= 1.35x)`,
+            );
+            assert.ok(median(page) > 0 && median(alone) > 0);
+        } finally {
+            anchor.remove();
         }
     });
 }

@@ -112,5 +112,34 @@ window.outflowTest = (() => {
         }).observe(announcer, { childList: true, characterData: true, subtree: true });
     });
 
-    return { rowText, cursor, snapshot, dump, holds, waitFor, announcements };
+    // When the widget first drew what the program wrote: the frame after it took the bytes.
+    const timing = { firstDrawnAt: null };
+    window.addEventListener('outflow-output', () => {
+        if (timing.firstDrawnAt !== null || timing.drawing) return;
+        timing.drawing = true;
+        requestAnimationFrame(() => {
+            timing.firstDrawnAt = performance.now();
+        });
+    });
+
+    // Every write of the program to the widget, caught on its way in: createOutflow is
+    // wrapped as the program's script defines it.
+    const writes = [];
+    let createOutflow;
+    Object.defineProperty(window, 'createOutflow', {
+        configurable: true,
+        get: () => createOutflow,
+        set: (made) => {
+            createOutflow = (module) => {
+                const { writeTerminal } = module.page;
+                module.page.writeTerminal = (bytes) => {
+                    writes.push({ at: performance.now(), bytes: Array.from(bytes) });
+                    writeTerminal(bytes);
+                };
+                return made(module);
+            };
+        },
+    });
+
+    return { rowText, cursor, snapshot, dump, holds, waitFor, announcements, timing, writes };
 })();
