@@ -1,6 +1,7 @@
 #include "outflow/command_line.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr std::uint8_t success_status = 0;
+constexpr std::uint8_t write_error_status = 1;
 constexpr std::uint8_t usage_mistake_status = 2;
 
 // Plain ASCII, since standard output may be a file or a terminal of any character set.
@@ -53,13 +55,58 @@ constexpr std::string_view usage =
 
 constexpr std::string_view version = "outflow " OUTFLOW_VERSION "\n";
 
-void write_output(std::string_view text) {
-    platform::write_standard_output(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                    text.size());
-}
-
 void write_error(std::string_view text) {
     platform::write_standard_error(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// An answer that did not reach standard output (closed, a full disk, a pipe whose reader has
+// left) is no success: the reason on standard error, and a status that says so.
+void write_output(std::string_view text) {
+    const int error = platform::write_standard_output(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (error == 0) return;
+    write_error("outflow: write error: ");
+    write_error(std::strerror(error));
+    write_error("\n");
+    platform::end_process(write_error_status);
+}
+
+// Printable ASCII but the backslash and the quote, which stand for themselves in the quoting.
+bool shown_as_it_is(char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '\'';
+}
+
+// The backslash and the quote escaped, the usual controls by their C names, every other byte
+// in octal.
+void write_escaped(std::uint8_t byte) {
+    constexpr std::string_view controls = "\a\b\t\n\v\f\r";
+    constexpr std::string_view names = "abtnvfr";
+    const std::size_t control = controls.find(static_cast<char>(byte));
+    if (byte == '\\' || byte == '\'' || control != std::string_view::npos) {
+        const char escape[2] = {
+            '\\', control != std::string_view::npos ? names[control] : static_cast<char>(byte)};
+        write_error(std::string_view(escape, sizeof escape));
+        return;
+    }
+    const char octal[4] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                           static_cast<char>('0' + ((byte >> 3) & 7)),
+                           static_cast<char>('0' + (byte & 7))};
+    write_error(std::string_view(octal, sizeof octal));
+}
+
+// As the usual tools quote an argument in a message: a mistyped option is the user's own
+// text, but one with terminal controls in it must not work on the terminal, nor a byte of
+// another character set be taken for one.
+void write_quoted(std::string_view argument) {
+    while (!argument.empty()) {
+        std::size_t plain = 0;
+        while (plain < argument.size() && shown_as_it_is(argument[plain]))
+            ++plain;
+        write_error(argument.substr(0, plain));
+        if (plain == argument.size()) return;
+        write_escaped(static_cast<std::uint8_t>(argument[plain]));
+        argument.remove_prefix(plain + 1);
+    }
 }
 
 bool is_one_of(std::string_view argument, std::string_view short_form, std::string_view long_form) {
@@ -69,7 +116,7 @@ bool is_one_of(std::string_view argument, std::string_view short_form, std::stri
 // In pieces, so that an argument of any length is named whole without a buffer for it.
 [[noreturn]] void refuse(std::string_view argument) {
     write_error("outflow: unknown option '");
-    write_error(argument);
+    write_quoted(argument);
     write_error("'\nTry 'outflow --help'.\n");
     platform::end_process(usage_mistake_status);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 #include "runtime/types.h"
 
 // The demonstration's variables, alive for the whole run and zero at start.

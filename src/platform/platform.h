@@ -23,12 +23,19 @@ void take_over_interrupts(std::uint8_t end_status);
 void restore_interrupts();
 // Reads from the process's standard input; returns the count, 0 at its end.
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity);
-// Writes all bytes to the process's standard output (file descriptor 1).
-void write_standard_output(const std::uint8_t* bytes, std::size_t count);
+// Writes all bytes to the process's standard output (file descriptor 1). Returns 0, or the
+// error number (an errno value) of the write that could not go on: a closed descriptor, a
+// full disk, a pipe whose reader has left. Such a write never ends the process by a signal.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // Writes all bytes to the process's standard error (file descriptor 2), for the few lines
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// A line for standard error that every way out writes once the terminal has been given back,
+// an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
+// before any signal handler may need it. A later call replaces it.
+inline constexpr std::size_t end_note_capacity = 80;
+void set_end_note(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 

@@ -50,16 +50,20 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count) {
 }
 
 // Inside a handler that blocks every signal, the signals are blocked already, so nothing is
-// taken back: the process ends before they could be delivered.
-bool write_quietly(int descriptor, const void* bytes, std::size_t count) {
+// taken back: the process ends before they could be delivered. The failed write's errno is
+// taken before the calls after it can change it; a write that took nothing without saying
+// why is an input/output error.
+int write_quietly(int descriptor, const void* bytes, std::size_t count) {
     const sigset_t quiet = set_of_write_failure_signals();
     sigset_t blocked_before;
     sigemptyset(&blocked_before);
     sigprocmask(SIG_BLOCK, &quiet, &blocked_before);
+    errno = 0;
     const bool written = write_fully(descriptor, bytes, count);
+    const int error = written ? 0 : (errno != 0 ? errno : EIO);
     drop_raised(blocked_before);
     sigprocmask(SIG_SETMASK, &blocked_before, nullptr);
-    return written;
+    return error;
 }
 
 }  // namespace posix
@@ -73,11 +77,11 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-// Standard output carries the run-time error report. Where it takes no more (a closed pipe,
-// a full disk) the rest is given up, and the process still ends with the error's status
-// rather than by the signal the failed write raises.
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    posix::write_quietly(STDOUT_FILENO, bytes, count);
+// Standard output carries the run-time error report and the help. Where it takes no more (a
+// closed pipe, a full disk) the rest is given up, and the process still ends as it was going
+// to rather than by the signal the failed write raises; the caller learns why.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    return posix::write_quietly(STDOUT_FILENO, bytes, count);
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
@@ -86,8 +90,12 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    terminal::keep_end_note(posix::state.session, bytes, count);
+}
+
 void end_process(std::uint8_t status) {
-    posix::write_size_note();
+    posix::write_end_note();
     _exit(status);
 }
 

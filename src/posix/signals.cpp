@@ -60,7 +60,7 @@ void give_terminal_back() {
 
 void end_at_once(int) {
     give_terminal_back();
-    write_size_note();
+    write_end_note();
     _exit(state.end_status);
 }
 

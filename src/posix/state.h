@@ -44,10 +44,6 @@ struct State {
     bool suspended = false;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     std::uint8_t end_status = 255;
-    // Where the window is smaller than the picture, the line that says so on standard error
-    // at the end; written ahead, since a signal handler may be the one to send it.
-    char size_note[80] = {};
-    std::size_t size_note_length = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
@@ -77,8 +73,9 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // As write_fully, for the process's own standard output and error, where the bytes may go to
 // a pipe with no reader or a file at its size limit: the signal such a write raises is
 // blocked for the write and taken back after it, so that what cannot be written is given up
-// and the process ends as it was going to. Safe in a signal handler that blocks every signal.
-bool write_quietly(int descriptor, const void* bytes, std::size_t count);
+// and the process ends as it was going to. Returns 0, or the errno of the write that failed.
+// Safe in a signal handler that blocks every signal.
+int write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 // Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
@@ -96,9 +93,9 @@ bool wait_for_foreground();
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
 [[noreturn]] void end_on_hang_up();
-// On every way out, once the terminal has been given back: the size note, if there is one.
+// On every way out, once the terminal has been given back: the end note, if there is one.
 // Safe in a signal handler.
-void write_size_note();
+void write_end_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
@@ -122,11 +119,5 @@ bool send_last_screen();
 // Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
 // a resize repaints the whole window from the grid.
 void handle_terminal_events();
-
-// ---- charset.cpp -------------------------------------------------------------------------
-// The glyphs in the locale's character set (UTF-8 unless the locale names another), and for a
-// single-byte set other than UTF-8 its typed bytes as UTF-8: false where they need no
-// translation.
-bool choose_charset(terminal::GlyphTable& glyphs, terminal::TypedTable& typed);
 
 }  // namespace posix

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,11 +24,6 @@ namespace {
 constexpr std::uint16_t default_columns = 80;
 constexpr std::uint16_t default_rows = 25;
 constexpr std::uint8_t no_terminal_status = 1;
-
-// The picture's size, and the smallest window that still shows all of it.
-constexpr std::uint16_t picture_columns = 80;
-constexpr std::uint16_t picture_rows = 25;
-constexpr std::uint16_t least_rows = 24;
 
 constexpr std::string_view no_terminal_message =
     "outflow: no terminal: this program needs an interactive terminal\n";
@@ -50,17 +44,6 @@ constexpr std::string_view background_message =
 bool terminal_is_dumb() {
     const char* name = std::getenv("TERM");
     return name != nullptr && std::strcmp(name, "dumb") == 0;
-}
-
-// The window is the terminal's size at the start and keeps it for the whole run.
-void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
-    state.size_note_length = 0;
-    if (columns >= picture_columns && rows >= least_rows) return;
-    const int length = std::snprintf(state.size_note, sizeof state.size_note,
-                                     "outflow: the terminal was %ux%u; the picture needs %ux%u\n",
-                                     unsigned{columns}, unsigned{rows}, unsigned{picture_columns},
-                                     unsigned{picture_rows});
-    if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
 }
 
 // Keys arrive one by one and unchanged: no line editing or echo, no flow control (Ctrl-S and
@@ -141,13 +124,13 @@ bool wait_for_foreground() {
 
 [[noreturn]] void end_on_hang_up() {
     platform::leave_terminal();
-    write_size_note();
+    write_end_note();
     _exit(state.end_status);
 }
 
-void write_size_note() {
-    if (state.size_note_length == 0) return;
-    write_quietly(STDERR_FILENO, state.size_note, state.size_note_length);
+void write_end_note() {
+    if (state.session.end_note_length == 0) return;
+    write_quietly(STDERR_FILENO, state.session.end_note, state.session.end_note_length);
 }
 
 }  // namespace posix
@@ -182,7 +165,6 @@ void open_terminal(Screen& screen) {
     state.saved = saved;
     posix::open_wake_pipe();
     posix::measure_size(screen.columns, screen.rows);
-    posix::prepare_size_note(screen.columns, screen.rows);
     posix::start_output(screen.columns, screen.rows, saved.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.

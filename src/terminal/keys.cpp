@@ -63,6 +63,48 @@ KeyDecoding unfinished(std::size_t length, bool settle) {
     return settle ? swallowed(length) : need_more();
 }
 
+// ---- UTF-8 forms -----------------------------------------------------------------------
+
+// What a lead byte says of the well-formed character it starts (no overlong forms, no
+// surrogates, nothing past U+10FFFF): its size, 0 for a byte that starts none; the bits it
+// holds; the range of the byte after it, the ones after that being 0x80-0xBF.
+struct Utf8Lead {
+    std::size_t size;
+    char32_t bits;
+    std::uint8_t low;
+    std::uint8_t high;
+};
+
+Utf8Lead utf8_lead(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2, char32_t{lead & 0x1Fu}, 0x80, 0xBF};
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return {3, char32_t{lead & 0x0Fu}, std::uint8_t(lead == 0xE0 ? 0xA0 : 0x80),
+                std::uint8_t(lead == 0xED ? 0x9F : 0xBF)};
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return {4, char32_t{lead & 0x07u}, std::uint8_t(lead == 0xF0 ? 0x90 : 0x80),
+                std::uint8_t(lead == 0xF4 ? 0x8F : 0xBF)};
+    }
+    return {0, 0, 0, 0};
+}
+
+// The bytes of the well-formed character at bytes[at]: its size; 0 where the bytes there
+// end before it does; 1 for a byte that starts none, or one whose next bytes break it.
+std::size_t utf8_character_size(const std::uint8_t* bytes, std::size_t length, std::size_t at) {
+    const Utf8Lead lead = utf8_lead(bytes[at]);
+    if (lead.size == 0) return 1;
+    std::uint8_t low = lead.low;
+    std::uint8_t high = lead.high;
+    for (std::size_t next = 1; next < lead.size; ++next) {
+        if (at + next == length) return 0;
+        const std::uint8_t byte = bytes[at + next];
+        if (byte < low || byte > high) return 1;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return lead.size;
+}
+
 // ---- Control sequences -----------------------------------------------------------------
 
 // The parts of a control sequence after its introducer (ESC [ or ESC O): parameter bytes
@@ -146,8 +188,8 @@ KeyDecoding skip_control_sequence(const std::uint8_t* bytes, std::size_t length,
         if (!is_parameter_byte(byte) && !is_intermediate_byte(byte)) return swallowed(at);
     }
     if (settle) return swallowed(length);
-    if (length == 0) return need_more({Inside::control_sequence, 0});
-    return swallowed(length, {Inside::control_sequence, 0});
+    if (length == 0) return need_more({Inside::control_sequence});
+    return swallowed(length, {Inside::control_sequence});
 }
 
 // What both introducers ask of a sequence before looking at its final byte: plain, and no
@@ -253,12 +295,21 @@ KeyDecoding decode_linux_function_key(const std::uint8_t* bytes, std::size_t len
     return swallowed(size - 1);
 }
 
-// A mouse report in the old form, ESC [ M and three bytes (button, column, row, each 32 and
-// more, or anything at all where a position is past what the form can say). A terminal
-// sends it whenever a program before this one left mouse tracking on.
-KeyDecoding decode_old_mouse_report(std::size_t length, bool settle) {
-    constexpr std::size_t size = 6;
-    return length >= size ? swallowed(size) : unfinished(length, settle);
+// A mouse report in the old form, ESC [ M and three characters (button, column, row). A
+// terminal sends it whenever a program before this one left mouse tracking on. Each is one
+// byte of 32 and more, or anything at all where a position is past what a byte can say; in
+// xterm's UTF-8 form (mode 1005) a position past 95 is one UTF-8 character of two bytes,
+// and the typed bytes of any other character set reach the decoder as UTF-8 too. So each
+// is a well-formed UTF-8 character where its bytes make one, and a byte alone otherwise.
+KeyDecoding decode_old_mouse_report(const std::uint8_t* bytes, std::size_t length, bool settle) {
+    constexpr int characters = 3;
+    std::size_t end = 3;
+    for (int character = 0; character < characters; ++character) {
+        const std::size_t size = end < length ? utf8_character_size(bytes, length, end) : 0;
+        if (size == 0) return unfinished(length, settle);
+        end += size;
+    }
+    return swallowed(end);
 }
 
 // A sequence not yet complete waits for the rest (or is settled as it stands); one too long
@@ -267,12 +318,12 @@ KeyDecoding decode_old_mouse_report(std::size_t length, bool settle) {
 KeyDecoding incomplete_sequence(const Sequence& sequence, std::size_t length, bool settle) {
     if (sequence.status == Sequence::Status::broken) return swallowed(sequence.length);
     if (settle) return swallowed(length);
-    if (length >= longest_key_sequence) return swallowed(length, {Inside::control_sequence, 0});
+    if (length >= longest_key_sequence) return swallowed(length, {Inside::control_sequence});
     return need_more();
 }
 
 KeyDecoding decode_csi(const std::uint8_t* bytes, std::size_t length, bool settle) {
-    if (length > 2 && bytes[2] == 'M') return decode_old_mouse_report(length, settle);
+    if (length > 2 && bytes[2] == 'M') return decode_old_mouse_report(bytes, length, settle);
     const Sequence sequence = parse_sequence(bytes, length, 2);
     if (sequence.status != Sequence::Status::complete)
         return incomplete_sequence(sequence, length, settle);
@@ -320,27 +371,25 @@ bool opens_string(std::uint8_t byte) {
     return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
 }
 
-// The body of a string from bytes[from], `skipped` bytes of it consumed before: up to BEL or
-// ST (ESC \); an ESC before anything else ends the string there and starts what follows, as
-// in a terminal's own parser. The body is taken as it comes, all but an ESC at the very end,
-// whose next byte decides. Past the bound the string is given up where it stands.
+// The body of a string from bytes[from]: up to BEL or ST (ESC \); an ESC before anything
+// else ends the string there and starts what follows, as in a terminal's own parser. The
+// body is taken as it comes, all but an ESC at the very end, whose next byte decides, so a
+// string of any length needs no room: only that the bytes stand inside one is kept.
 KeyDecoding skip_string(const std::uint8_t* bytes, std::size_t length, std::size_t from,
-                        std::size_t skipped, bool settle) {
-    const std::size_t room = longest_string - std::min(skipped, longest_string);
-    const std::size_t end = std::min(length, room);
-    for (std::size_t at = from; at < end; ++at) {
+                        bool settle) {
+    constexpr SequenceState inside{Inside::string};
+    for (std::size_t at = from; at < length; ++at) {
         if (bytes[at] == bell) return swallowed(at + 1);
         if (bytes[at] != escape) continue;
         if (at + 1 == length) {
             if (settle) return swallowed(length);
-            const SequenceState inside{Inside::string, static_cast<std::uint16_t>(skipped + at)};
             return at == 0 ? need_more(inside) : swallowed(at, inside);
         }
         return swallowed(bytes[at + 1] == '\\' ? at + 2 : at);
     }
-    if (end == room || settle) return swallowed(end);
-    if (length == 0) return need_more({Inside::string, static_cast<std::uint16_t>(skipped)});
-    return swallowed(length, {Inside::string, static_cast<std::uint16_t>(skipped + length)});
+    if (settle) return swallowed(length);
+    if (length == 0) return need_more(inside);
+    return swallowed(length, inside);
 }
 
 // Only "[" and "O" after an ESC start a key's sequence, and the string openers a string. Any
@@ -351,39 +400,21 @@ KeyDecoding decode_escape(const std::uint8_t* bytes, std::size_t length, bool se
     if (length == 1) return settle ? character_key(escape, 1) : need_more();
     if (bytes[1] == '[') return decode_csi(bytes, length, settle);
     if (bytes[1] == 'O') return decode_ss3(bytes, length, settle);
-    if (opens_string(bytes[1])) return skip_string(bytes, length, 2, 0, settle);
+    if (opens_string(bytes[1])) return skip_string(bytes, length, 2, settle);
     return character_key(escape, 1);
 }
 
 // ---- UTF-8 -----------------------------------------------------------------------------
 
-// The well-formed sequences only: no overlong forms, no surrogates, nothing past U+10FFFF.
-// An ill-formed one is dropped up to the byte that cannot continue it, which is decoded
-// afresh; a character the code page lacks is dropped whole.
+// The well-formed sequences only. An ill-formed one is dropped up to the byte that cannot
+// continue it, which is decoded afresh; a character the code page lacks is dropped whole.
 KeyDecoding decode_utf8(const std::uint8_t* bytes, std::size_t length, bool settle) {
-    const std::uint8_t lead = bytes[0];
-    std::size_t size = 0;
-    char32_t code_point = 0;
-    // The range of the byte after the lead; the ones after that are 0x80-0xBF.
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        size = 2;
-        code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        size = 3;
-        code_point = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        size = 4;
-        code_point = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return swallowed(1);
-    }
-    for (std::size_t at = 1; at < size; ++at) {
+    const Utf8Lead lead = utf8_lead(bytes[0]);
+    if (lead.size == 0) return swallowed(1);
+    char32_t code_point = lead.bits;
+    std::uint8_t low = lead.low;
+    std::uint8_t high = lead.high;
+    for (std::size_t at = 1; at < lead.size; ++at) {
         if (at == length) return unfinished(length, settle);
         const std::uint8_t byte = bytes[at];
         if (byte < low || byte > high) return swallowed(at);
@@ -392,8 +423,8 @@ KeyDecoding decode_utf8(const std::uint8_t* bytes, std::size_t length, bool sett
         high = 0xBF;
     }
     std::uint8_t code = 0;
-    if (!code_page_852_byte(code_point, code)) return swallowed(size);
-    return character_key(code, size);
+    if (!code_page_852_byte(code_point, code)) return swallowed(lead.size);
+    return character_key(code, lead.size);
 }
 
 // ---- Single bytes ----------------------------------------------------------------------
@@ -413,7 +444,7 @@ KeyDecoding decode_key(const std::uint8_t* bytes, std::size_t length, SequenceSt
     if (state.inside != Inside::nothing) {
         const KeyDecoding rest = state.inside == Inside::control_sequence
                                      ? skip_control_sequence(bytes, length, settle)
-                                     : skip_string(bytes, length, 0, state.skipped, settle);
+                                     : skip_string(bytes, length, 0, settle);
         // A sequence that ends before the first byte here leaves that byte to start afresh.
         if (rest.kind == Kind::need_more || rest.consumed > 0) return rest;
     }

@@ -13,13 +13,11 @@ namespace terminal {
 
 // Where the next bytes stand: at the start of a key, or inside a sequence whose beginning
 // earlier decodings have already consumed (a control sequence too long to be a key, or a
-// string), so that a sequence of any length needs no more room than one read.
+// string), so that a sequence of any length needs no more room than one read. A string that
+// never ends swallows only up to the first pause, which settles it.
 struct SequenceState {
     enum class Inside : std::uint8_t { nothing, control_sequence, string };
     Inside inside = Inside::nothing;
-    // Bytes of the current string consumed so far, from its ESC: bounded, so that a string
-    // that never ends cannot swallow the keys typed after it.
-    std::uint16_t skipped = 0;
     bool operator==(const SequenceState&) const = default;
 };
 
@@ -35,9 +33,6 @@ struct KeyDecoding {
 
 // The longest sequence that may be a key; a longer one is no key, and is skipped.
 inline constexpr std::size_t longest_key_sequence = 32;
-// The most of one string (OSC, DCS, APC, PM, SOS) that is skipped; past it the string is
-// given up: what came of it is dropped and the bytes after decode afresh.
-inline constexpr std::size_t longest_string = 1024;
 
 // Decodes the first key in bytes[0..length), which stand where `state` says. length may be 0
 // only inside a sequence. erase_character is the terminal's erase character (VERASE) read at

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "terminal/code_page.h"
-
 namespace terminal {
 namespace {
 
@@ -481,13 +479,6 @@ void erase_when_shorter(Render& render) {
 }
 
 }  // namespace
-
-void fill_utf8_glyphs(GlyphTable& glyphs) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const char32_t glyph = code_page_852_glyph(static_cast<std::uint8_t>(byte));
-        glyphs.lengths[byte] = static_cast<std::uint8_t>(encode_utf8(glyph, glyphs.bytes[byte]));
-    }
-}
 
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) {
     view.columns = columns;

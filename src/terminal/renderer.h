@@ -9,17 +9,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "terminal/glyphs.h"
 
 namespace terminal {
-
-// The bytes that show each code page 852 byte on the terminal, in the terminal's encoding.
-struct GlyphTable {
-    std::uint8_t bytes[256][4];
-    std::uint8_t lengths[256];
-};
-
-// The glyphs as UTF-8, the default encoding of a terminal.
-void fill_utf8_glyphs(GlyphTable& glyphs);
 
 // Where rendered bytes go: a platform's write, and what that write needs to find its device.
 struct ByteSink {

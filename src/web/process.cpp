@@ -17,15 +17,24 @@ std::size_t read_standard_input(std::uint8_t*, std::size_t) {
     return 0;
 }
 
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+// The page takes every byte.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     web::page::write_standard_output(bytes, count);
+    return 0;
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     web::page::write_standard_error(bytes, count);
 }
 
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    terminal::keep_end_note(web::state.session, bytes, count);
+}
+
+// The page's standard error is the widget too, where the note follows what was drawn.
 void end_process(std::uint8_t status) {
+    const terminal::Session& session = web::state.session;
+    web::page::write_standard_error(session.end_note, session.end_note_length);
     web::page::exit(status);
 }
 

@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +60,18 @@ std::vector<ArgumentCase> argument_cases() {
         {"an empty argument", {""}, "", unknown(""), 2},
         {"a single dash", {"-"}, "", unknown("-"), 2},
         {"help in other case", {"--HELP"}, "", unknown("--HELP"), 2},
+        // Named with every byte that is not printable ASCII escaped, so that no control
+        // reaches the terminal.
+        {"an option holding terminal controls",
+         {"\x1b]0;title\a"},
+         "",
+         unknown("\\033]0;title\\a"),
+         2},
+        {"controls, quotes and bytes past ASCII",
+         {"--h\xc3\xa9lp\t'\\\x7f\x01\r\n"},
+         "",
+         unknown("--h\\303\\251lp\\t\\'\\\\\\177\\001\\r\\n"),
+         2},
     };
 }
 
@@ -78,6 +92,35 @@ TEST(CommandLine, AnswersWithoutATerminal) {
         EXPECT_EQ(run.exit->exit_status(), c.status);
         EXPECT_EQ(run.standard_output, c.standard_output);
         EXPECT_EQ(run.standard_error, c.standard_error);
+    }
+}
+
+struct BrokenOutputCase {
+    const char* name;
+    harness::DetachedOutput output;
+    int error;
+};
+
+// An answer that cannot be written is a failure, named on standard error with the reason,
+// and never a death by SIGPIPE.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAWriteError) {
+    const BrokenOutputCase outputs[] = {
+        {"standard output closed", harness::DetachedOutput::closed, EBADF},
+        {"standard output the full device", harness::DetachedOutput::full_device, ENOSPC},
+        {"a full pipe whose reader leaves", harness::DetachedOutput::full_pipe_reader_leaves,
+         EPIPE},
+    };
+    for (const BrokenOutputCase& c : outputs) {
+        for (const char* option : {"--help", "--version", "-h"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + option);
+            const harness::DetachedRun run = harness::run_without_terminal(
+                {OUTFLOW_BINARY, option}, {"TERM=xterm-256color", "LANG=C.UTF-8"}, 5s, c.output);
+            ASSERT_TRUE(run.exit.has_value()) << "still running after 5 s";
+            EXPECT_TRUE(run.exit->exited_normally()) << "ended by signal " << run.exit->signal();
+            EXPECT_EQ(run.exit->exit_status(), 1);
+            EXPECT_EQ(run.standard_error,
+                      std::string("outflow: write error: ") + std::strerror(c.error) + "\n");
+        }
     }
 }
 

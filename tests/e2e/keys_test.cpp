@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 // Between the writes of one key's parts: long enough that the program reads them apart,
 // well inside the time in which it decides that an Esc stands alone.
 constexpr auto key_part_gap = 3ms;
+// Between the reads of a long string, as a terminal sends a long reply.
+constexpr auto long_read_gap = 5ms;
 // A key that no sequence contains, whose echo proves the keys before it were taken whole.
 constexpr std::string_view marker = "z";
 constexpr std::string_view erase_all = "\x01";  // Ctrl-A
@@ -103,11 +105,14 @@ testing::AssertionResult ignored_whole(PtySession& session, const std::vector<st
 }
 
 // What a terminal sends unasked, besides keys: mouse reports in the old form (three bytes of
-// any value after ESC [ M) and in the SGR form, a device-attribute reply longer than any key,
-// and strings ended by BEL or by ST (ESC \).
+// any value after ESC [ M, or three UTF-8 characters in xterm's UTF-8 form, here column 200)
+// and in the SGR form, a device-attribute reply longer than any key, and strings ended by
+// BEL or by ST (ESC \).
 const std::vector<std::string> unasked_sequences = {
     "\x1b[M !!",
     "\x1b[M#\x1b[",
+    "\x1b[M \xc3\xa8!",
+    "\x1b[M#!\xc3\xa8",
     "\x1b[<0;12;5M",
     "\x1b[<64;200;50m",
     "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
@@ -118,6 +123,37 @@ const std::vector<std::string> unasked_sequences = {
     "\x1b^pm\x1b\\",
     "\x1bXsos\x07",
 };
+
+// A string as long as `length` bytes in all: a window title set by OSC, ended by `end`.
+std::string long_title(std::size_t length, std::string_view end) {
+    const std::string opener = "\x1b]0;";
+    return opener + std::string(length - opener.size() - end.size(), 'a') + std::string(end);
+}
+
+// Strings longer than the terminal's own reads: each is taken whole and needs no room.
+const std::vector<std::string> long_strings = {
+    long_title(2000, "\x07"),
+    long_title(2000, "\x1b\\"),
+    long_title(10000, "\x07"),
+    long_title(10000, "\x1b\\"),
+};
+
+constexpr std::size_t long_read = 100;
+
+std::vector<std::string> in_reads(const std::string& bytes, std::size_t size) {
+    std::vector<std::string> reads;
+    for (std::size_t at = 0; at < bytes.size(); at += size)
+        reads.push_back(bytes.substr(at, size));
+    return reads;
+}
+
+// Whole, in reads of 100 bytes, and cut around the first kilobyte.
+std::vector<std::vector<std::string>> long_deliveries(const std::string& bytes) {
+    std::vector<std::vector<std::string>> ways = {{bytes}, in_reads(bytes, long_read)};
+    for (const std::size_t cut : {1023, 1024, 1025})
+        ways.push_back({bytes.substr(0, cut), bytes.substr(cut)});
+    return ways;
+}
 
 struct KeyGroup {
     const char* name;
@@ -145,14 +181,17 @@ TEST(Keys, KeysWithoutACharacterAreIgnoredWholeHoweverSplit) {
          {"\x1b[12;40R", "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[200~", "\x1b[201~", "\x1b[I",
           "\x1b[O"}},
         {"mouse reports, long replies and strings", unasked_sequences},
+        {"strings of 2,000 and 10,000 bytes", long_strings},
     };
     run_concurrently(groups, [](const KeyGroup& group) {
         SCOPED_TRACE(group.name);
         PtySession session;
         ASSERT_TRUE(wait_for_height_prompt(session));
         for (const std::string& sequence : group.sequences) {
-            for (const std::vector<std::string>& parts : deliveries(sequence)) {
-                ASSERT_TRUE(ignored_whole(session, parts));
+            const bool long_one = sequence.size() > long_read;
+            for (const std::vector<std::string>& parts :
+                 long_one ? long_deliveries(sequence) : deliveries(sequence)) {
+                ASSERT_TRUE(ignored_whole(session, parts, long_one ? long_read_gap : key_part_gap));
             }
         }
         session.send(ctrl_c);
@@ -161,7 +200,8 @@ TEST(Keys, KeysWithoutACharacterAreIgnoredWholeHoweverSplit) {
 }
 
 // A slow link: every byte a write of its own, 10 to 40 ms apart, each well within the wait
-// that counts from the byte before; a key and the unasked sequences alike are taken whole.
+// that counts from the byte before; a key and the unasked sequences alike are taken whole. A
+// long string comes in reads of 100 bytes as far apart.
 TEST(Keys, SequencesArrivingSlowlyAreStillTakenWhole) {
     std::vector<std::string> sequences = unasked_sequences;
     sequences.push_back("\x1b[1;5C");
@@ -178,6 +218,8 @@ TEST(Keys, SequencesArrivingSlowlyAreStillTakenWhole) {
                 bytes.emplace_back(1, byte);
             ASSERT_TRUE(ignored_whole(session, bytes, gap));
         }
+        for (const std::string& string : long_strings)
+            ASSERT_TRUE(ignored_whole(session, in_reads(string, long_read), gap));
         session.send(ctrl_c);
         expect_end(session, 255);
     });

@@ -3,9 +3,9 @@
 // Input: the first byte is the terminal's erase character, the rest is what arrives. The
 // decoder must make progress on any input and decode the same whether the bytes come whole
 // or in pieces; the line editor must never hand over more than a line holds, and must
-// agree with a plain model of its key table. Past the longest string the decoder skips, a
-// longer input only repeats what a shorter one does:
-// fuzz flags: -max_len=1200
+// agree with a plain model of its key table. A string of any length is skipped in the same
+// room; inputs of a few kilobytes let strings run many times past the key buffer's room:
+// fuzz flags: -max_len=4096
 
 #include <algorithm>
 #include <cstddef>

@@ -23,6 +23,9 @@ struct State {
     std::size_t standard_input_read = 0;
     std::string standard_output;
     std::string standard_error;
+    std::string end_note;
+    // What every write to standard output fails with; 0: none fails.
+    int standard_output_error = 0;
     bool break_in_next_sleep = false;
     volatile std::sig_atomic_t* break_pending = nullptr;
     // The grid handed over when the terminal opened.
@@ -78,6 +81,10 @@ void set_standard_input(std::string_view bytes) {
     state().standard_input_read = 0;
 }
 
+void fail_standard_output(int error) {
+    state().standard_output_error = error;
+}
+
 const std::string& standard_output() {
     return state().standard_output;
 }
@@ -126,19 +133,27 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count;
 }
 
-void write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     auto& s = state();
+    if (s.standard_output_error != 0) return s.standard_output_error;
     if (s.standard_output.empty()) {
         s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
     }
     s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
+    return 0;
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     state().standard_error.append(reinterpret_cast<const char*>(bytes), count);
 }
 
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    state().end_note.assign(reinterpret_cast<const char*>(bytes),
+                            std::min(count, platform::end_note_capacity));
+}
+
 void end_process(std::uint8_t status) {
+    state().standard_error += state().end_note;
     throw memory_platform::ProcessEnded{status};
 }
 

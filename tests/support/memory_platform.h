@@ -34,6 +34,8 @@ void break_during_next_sleep();
 std::size_t keys_waiting();
 
 void set_standard_input(std::string_view bytes);
+// From now on every write to standard output fails with this errno value, writing nothing.
+void fail_standard_output(int error);
 const std::string& standard_output();
 const std::string& standard_error();
 

@@ -434,9 +434,58 @@ std::string termios_differences(const termios& before, const termios& after) {
     return out;
 }
 
+namespace {
+
+// Fills the pipe to the last byte it takes, and leaves its writing end blocking again.
+void fill_pipe(int write_end) {
+    set_flags(write_end, O_NONBLOCK);
+    const std::string block(4096, 'x');
+    for (std::size_t size = block.size(); size > 0; size /= 2) {
+        while (write(write_end, block.data(), size) > 0) {
+        }
+    }
+    if (fcntl(write_end, F_SETFL, fcntl(write_end, F_GETFL) & ~O_NONBLOCK) < 0)
+        fail_system("fcntl F_SETFL");
+}
+
+// The process sleeps in the kernel, in a pipe's write where the kernel names the place.
+bool waits_to_write(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/wchan", static_cast<int>(pid));
+    char place[64] = {};
+    if (FILE* file = std::fopen(path, "r")) {
+        std::fgets(place, sizeof place, file);
+        std::fclose(file);
+    }
+    if (std::strstr(place, "pipe") != nullptr) return true;
+    if (std::strcmp(place, "0") != 0 && place[0] != '\0') return false;
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    char stat[256] = {};
+    if (FILE* file = std::fopen(path, "r")) {
+        std::fgets(stat, sizeof stat, file);
+        std::fclose(file);
+    }
+    const char* state = std::strrchr(stat, ')');
+    return state != nullptr && std::strncmp(state, ") S", 3) == 0;
+}
+
+// The reader of a full pipe leaves once the writer waits on it, or at the deadline.
+void leave_when_waited_on(pid_t writer, int read_end, Clock::time_point deadline) {
+    const auto ended = [writer] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(writer), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == writer;
+    };
+    while (Clock::now() < deadline && !waits_to_write(writer) && !ended())
+        poll(nullptr, 0, 2);
+    close(read_end);
+}
+
+}  // namespace
+
 DetachedRun run_without_terminal(const std::vector<std::string>& argv,
                                  const std::vector<std::string>& environment,
-                                 Clock::duration deadline) {
+                                 Clock::duration deadline, DetachedOutput output) {
     LaunchOptions options;
     options.argv = argv;
     options.environment = environment;
@@ -444,6 +493,10 @@ DetachedRun run_without_terminal(const std::vector<std::string>& argv,
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) < 0 || pipe2(err, O_CLOEXEC) < 0) fail_system("pipe2");
+    if (output == DetachedOutput::full_pipe_reader_leaves) fill_pipe(out[1]);
+    const int full_device =
+        output == DetachedOutput::full_device ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+    if (output == DetachedOutput::full_device && full_device < 0) fail_system("open /dev/full");
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child < 0) fail_system("fork");
@@ -451,14 +504,26 @@ DetachedRun run_without_terminal(const std::vector<std::string>& argv,
         setsid();
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
-        dup2(out[1], 1);
+        if (output == DetachedOutput::closed) {
+            close(1);
+        } else {
+            dup2(full_device >= 0 ? full_device : out[1], 1);
+        }
         dup2(err[1], 2);
         execve(plan.argv[0], plan.argv.data(), plan.envp.data());
         _exit(127);
     }
     close(out[1]);
     close(err[1]);
+    if (full_device >= 0) close(full_device);
     DetachedRun run;
+    if (output == DetachedOutput::full_pipe_reader_leaves) {
+        leave_when_waited_on(child, out[0], start + deadline);
+        out[0] = -1;
+    } else if (output != DetachedOutput::pipe) {
+        close(out[0]);
+        out[0] = -1;
+    }
     int fds[2] = {out[0], err[0]};
     std::string* texts[2] = {&run.standard_output, &run.standard_error};
     const auto end = start + deadline;

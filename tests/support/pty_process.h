@@ -136,6 +136,11 @@ class PtyProcess {
 // modes and the control characters. Empty when equal, else the differing fields.
 std::string termios_differences(const termios& before, const termios& after);
 
+// Where a run without a terminal writes its standard output: a pipe the test reads, or one
+// that takes nothing: closed, the full device (/dev/full), or a pipe that is full already and
+// whose reader leaves once the program waits to write to it.
+enum class DetachedOutput { pipe, closed, full_device, full_pipe_reader_leaves };
+
 // A run without any terminal: a new session with no controlling terminal, standard input
 // from /dev/null and standard output and error into pipes.
 struct DetachedRun {
@@ -146,6 +151,7 @@ struct DetachedRun {
 };
 DetachedRun run_without_terminal(const std::vector<std::string>& argv,
                                  const std::vector<std::string>& environment,
-                                 Clock::duration deadline = default_deadline);
+                                 Clock::duration deadline = default_deadline,
+                                 DetachedOutput output = DetachedOutput::pipe);
 
 }  // namespace harness

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@ struct Outcome {
     bool terminal_opened;
 };
 
-Outcome follow(std::vector<const char*> arguments) {
+// With standard output failing with `output_error` from the start, where it is not 0.
+Outcome follow(std::vector<const char*> arguments, int output_error = 0) {
     memory_platform::reset();
+    if (output_error != 0) memory_platform::fail_standard_output(output_error);
     Outcome outcome;
     try {
         end_if_given_arguments(static_cast<int>(arguments.size()), arguments.data());
@@ -66,6 +70,26 @@ TEST(CommandLine, EachArgumentEndsTheProcessOnTheRightStream) {
 
     for (const Outcome& outcome : {help, version, unknown})
         EXPECT_FALSE(outcome.terminal_opened);
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithTheReasonAndStatus1) {
+    for (const char* option : {"--help", "-h", "--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const Outcome outcome = follow({"outflow", option}, ENOSPC);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.standard_output, "");
+        EXPECT_EQ(outcome.standard_error,
+                  std::string("outflow: write error: ") + std::strerror(ENOSPC) + "\n");
+    }
+}
+
+TEST(CommandLine, AnUnknownOptionIsNamedWithItsControlsEscaped) {
+    const Outcome outcome = follow({"outflow",
+                                    "\x1b[2J\x9b"
+                                    "1m'\\"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.standard_error,
+              "outflow: unknown option '\\033[2J\\2331m\\'\\\\'\nTry 'outflow --help'.\n");
 }
 
 }  // namespace

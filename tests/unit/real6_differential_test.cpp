@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "support/memory_platform.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"

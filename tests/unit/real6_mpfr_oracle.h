@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 inline constexpr mpfr_prec_t real6_precision = 40;
 

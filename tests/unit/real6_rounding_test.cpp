@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "support/table_case.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 // The places of the tests' own calls of the operations that can end the program, as the
 // run-time error report prints them.

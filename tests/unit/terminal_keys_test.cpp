@@ -213,13 +213,20 @@ std::vector<Case> cases() {
          {scan(80), ch('z')}},
         {"long ss3", "\x1bO" + std::string(40, '2') + "Pz", chars("z")},
         {"long sequence cut", "\x1b[" + std::string(50, '1'), {}, false},
-        // Mouse reports: the old form with its three bytes, whatever they are; the SGR and
-        // urxvt forms, ordinary control sequences.
+        // Mouse reports: the old form with its three bytes, whatever they are, or three UTF-8
+        // characters past column or row 95 in xterm's UTF-8 form; the SGR and urxvt forms,
+        // ordinary control sequences.
         {"old mouse click", "\x1b[M !!z", chars("z")},
         {"old mouse release far right", "\x1b[M#\xff\x80z", chars("z")},
         {"old mouse bytes that look like keys", "\x1b[M\x1b[Az", chars("z")},
         {"old mouse, then an arrow", "\x1b[M`+%\x1b[A", {scan(72)}},
         {"old mouse cut", "\x1b[M !", {}, false},
+        {"utf-8 mouse at column 200", "\x1b[M \xc3\xa8!z", chars("z")},
+        {"utf-8 mouse at row 200", "\x1b[M !\xc3\xa8z", chars("z")},
+        {"utf-8 mouse far on both", "\x1b[M#\xdf\xbf\xc2\x80z", chars("z")},
+        {"utf-8 mouse button past 95", "\x1b[M\xc2\x80!!z", chars("z")},
+        {"utf-8 mouse cut in a character", "\x1b[M \xc3", {}, false},
+        {"utf-8 mouse, then a letter", "\x1b[M \xc3\xa8!\xc5\xbe", {ch(0xA7)}},
         {"sgr mouse press", "\x1b[<0;12;5Mz", chars("z")},
         {"sgr mouse release", "\x1b[<0;12;5mz", chars("z")},
         {"sgr mouse wheel far away", "\x1b[<65;1200;800Mz", chars("z")},
@@ -240,13 +247,16 @@ std::vector<Case> cases() {
         {"strings back to back", "\x1b]1;a\x07\x1bP2\x1b\\\x1b_3\x1b\\z", chars("z")},
         {"string cut", "\x1b]0;tit", {}, false},
         {"string cut before st", "\x1b]0;title\x1b", {}, false},
-        // A string is skipped up to 1024 bytes from its ESC; past that it is given up, and
-        // what follows decodes afresh.
-        {"string ending at the bound", "\x1b]" + std::string(1021, 'a') + "\x07z", chars("z")},
-        {"string past the bound", "\x1b]" + std::string(1022, 'a') + "\x07z", {ch(7), ch('z')}},
-        {"st across the bound", "\x1b]" + std::string(1021, 'a') + "\x1b\\z", chars("z")},
-        {"string long past the bound", "\x1b]" + std::string(1030, 'a') + "\x07",
-         chars("aaaaaaaa\x07")},
+        // A string of any length is skipped to its end; only that the bytes stand inside one
+        // is kept between reads.
+        {"string of 1,025 bytes", "\x1b]" + std::string(1022, 'a') + "\x07z", chars("z")},
+        {"string of 2,000 bytes by bel", "\x1b]0;" + std::string(1995, 'a') + "\x07", {}},
+        {"string of 2,000 bytes by st", "\x1b]0;" + std::string(1994, 'a') + "\x1b\\", {}},
+        {"string of 10,000 bytes by bel", "\x1b]0;" + std::string(9995, 'a') + "\x07", {}},
+        {"string of 10,000 bytes by st", "\x1bP" + std::string(9996, 'x') + "\x1b\\", {}},
+        {"long string ended by another sequence",
+         "\x1b]0;" + std::string(5000, 'a') + "\x1b[A",
+         {scan(72)}},
         // Control keys are their own codes; NUL is Ctrl-@, a key without a character.
         {"editing controls", "\x01\x04\x06\x13\x1a", {ch(1), ch(4), ch(6), ch(19), ch(26)}},
         {"tab line feed enter", "\t\n\r", {ch(9), ch(10), ch(13)}},
@@ -368,6 +378,9 @@ TEST(DecodeKey, APauseDecidesWhatCameBeforeIt) {
         {"an unfinished arrow", "\x1b[1;", "5C", chars("5C")},
         {"an unfinished long sequence", "\x1b[" + std::string(40, '1'), "2Az", chars("2Az")},
         {"an unfinished old mouse report", "\x1b[M ", "!!z", chars("!!z")},
+        {"a utf-8 mouse report cut in a character", "\x1b[M \xc3", "\xa8!z", chars("!z")},
+        {"an unfinished long string", "\x1b]0;" + std::string(3000, 'a'), "b\x07z",
+         chars("b\x07z")},
         {"an unfinished string", "\x1b]0;ti", "tle\x07z", chars("tle\x07z")},
         {"a string waiting for its backslash", "\x1b]0;title\x1b", "\\z", chars("\\z")},
         {"an unfinished letter", "\xc5", "\xbez", chars("z")},
@@ -428,11 +441,12 @@ struct UnderWayCase {
 };
 
 // A long control sequence or a string under way holds no bytes: it is consumed as it comes,
-// and only where it stands is kept, until it ends. A control sequence has no bound at all.
+// and only where it stands is kept, until it ends, however long it is.
 TEST(KeyBuffer, ASequenceUnderWayHoldsNoBytes) {
     const UnderWayCase cases[] = {
         {"control sequence of 20,000 bytes", "\x1b[", std::string(200, '1'), 100, "m"},
-        {"string just under its bound", "\x1bP", std::string(200, 'x'), 5, "\x1b\\"},
+        {"string of 20,000 bytes by st", "\x1bP", std::string(200, 'x'), 100, "\x1b\\"},
+        {"string of 20,000 bytes by bel", "\x1b]0;", std::string(200, 'x'), 100, "\x07"},
     };
     for (const UnderWayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,10 +484,8 @@ struct CallCase {
 // What one call decides, how many bytes it takes, and where it leaves the stream.
 TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
     using Inside = terminal::SequenceState::Inside;
-    const terminal::SequenceState csi{Inside::control_sequence, 0};
-    const auto string = [](std::uint16_t skipped) {
-        return terminal::SequenceState{Inside::string, skipped};
-    };
+    const terminal::SequenceState csi{Inside::control_sequence};
+    const terminal::SequenceState string{Inside::string};
     const CallCase calls[] = {
         {"esc alone waits", "\x1b", false, Kind::need_more, 0},
         {"esc alone settled", "\x1b", true, Kind::key, 1},
@@ -503,25 +515,28 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         {"old mouse report", "\x1b[M !!!", false, Kind::swallowed, 6},
         {"old mouse report waits", "\x1b[M !", false, Kind::need_more, 0},
         {"old mouse report settled", "\x1b[M !", true, Kind::swallowed, 5},
-        {"string opened", "\x1b]", false, Kind::swallowed, 2, {}, string(2)},
-        {"string body taken as it comes", "\x1b]0;tit", false, Kind::swallowed, 7, {}, string(7)},
+        {"string opened", "\x1b]", false, Kind::swallowed, 2, {}, string},
+        {"string body taken as it comes", "\x1b]0;tit", false, Kind::swallowed, 7, {}, string},
         {"string body up to an esc at the end",
          "\x1b]0;t\x1b",
          false,
          Kind::swallowed,
          5,
          {},
-         string(5)},
-        {"esc in a string waits for its next byte", "\x1b", false, Kind::need_more, 0, string(5),
-         string(5)},
-        {"st ends a string", "\x1b\\z", false, Kind::swallowed, 2, string(5)},
-        {"bel ends a string", "le\x07z", false, Kind::swallowed, 3, string(5)},
-        {"another sequence ends a string", "\x1b[A", false, Kind::key, 3, string(5)},
-        {"string settled", "le", true, Kind::swallowed, 2, string(5)},
-        {"string settled before its st", "\x1b", true, Kind::swallowed, 1, string(5)},
-        {"string given up at its bound", "abcdef", false, Kind::swallowed, 4, string(1020)},
-        {"string at its bound: st still ends it", "\x1b\\", false, Kind::swallowed, 2,
-         string(1023)},
+         string},
+        {"esc in a string waits for its next byte", "\x1b", false, Kind::need_more, 0, string,
+         string},
+        {"st ends a string", "\x1b\\z", false, Kind::swallowed, 2, string},
+        {"bel ends a string", "le\x07z", false, Kind::swallowed, 3, string},
+        {"another sequence ends a string", "\x1b[A", false, Kind::key, 3, string},
+        {"string settled", "le", true, Kind::swallowed, 2, string},
+        {"string settled before its st", "\x1b", true, Kind::swallowed, 1, string},
+        {"a string's body after any length", "abcdef", false, Kind::swallowed, 6, string, string},
+        {"old mouse report in utf-8", "\x1b[M \xc3\xa8!!", false, Kind::swallowed, 7},
+        {"its character waits", "\x1b[M \xc3", false, Kind::need_more, 0},
+        {"its character settled", "\x1b[M \xc3", true, Kind::swallowed, 5},
+        {"a lead not followed by its continuation is a byte", "\x1b[M\xc3!!!", false,
+         Kind::swallowed, 6},
         {"utf-8 lead waits", "\xc5", false, Kind::need_more, 0},
         {"utf-8 lead settled", "\xc5", true, Kind::swallowed, 1},
         {"utf-8 letter", "\xc5\xbe", false, Kind::key, 2},
@@ -541,7 +556,6 @@ TEST(DecodeKey, OneCallDecidesOrAsksForMore) {
         EXPECT_EQ(decoding.kind, c.kind);
         EXPECT_EQ(decoding.consumed, c.consumed);
         EXPECT_EQ(int(decoding.after.inside), int(c.after.inside));
-        EXPECT_EQ(decoding.after.skipped, c.after.skipped);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "runtime/integer_text.h"
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 

@@ -6,10 +6,8 @@
 #include <type_traits>
 
 #include "runtime/code_location.h"
-#include "runtime/text_stream.h"
-#include "runtime/types.h"
 
-// The six-byte real of `height` and `velocity`, in storage order: the exponent byte e
+// The six-byte real, in storage order: the exponent byte e
 // (0 means zero), then the 39-bit fraction f from its least significant byte up, the sign in
 // the top bit of the last byte. Otherwise the value is (-1)^sign * (2^39 + f) * 2^(e - 168).
 // Aligned on two bytes, the size staying six, so that a copy moves three 16-bit pieces rather
@@ -72,8 +70,8 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 
 }  // namespace real6_detail
 
-// The two operations of the demonstration. Overflow ends the program with run-time error 205
-// and a negative root with 207, reported at `location`, the place right after the call that
+// The two operations that end the program themselves. Overflow ends the program with run-time error
+// 205 and a negative root with 207, reported at `location`, the place right after the call that
 // asked for the operation; a product too small for the range is zero.
 inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     using namespace real6_detail;
@@ -129,10 +127,3 @@ inline constexpr std::uint8_t real_max_decimals = 11;
 // digits are shown. Writes into `text` (room for `real_text_capacity` bytes) and returns the
 // length.
 std::uint8_t real_to_text(Real6 x, std::uint8_t decimals, std::uint8_t* text);
-
-// Text statement steps; both do nothing while `io_result` is not 0.
-// A token that is not a whole real sets `io_result` to 106 and gives zero.
-Real6 read_real(text_stream& stream);
-// At least `width` characters, blanks first; more than 11 decimals are taken as 11, and a
-// negative count (an exponent form this program never asks for) as 0.
-void write_real(text_stream& stream, Real6 x, Integer16 width, Integer16 decimals);
