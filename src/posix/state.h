@@ -43,9 +43,9 @@ struct Events {
 };
 
 // The handling a signal had before the program changed it.
-struct SavedAction {
+struct EarlierHandling {
     // The program has changed the handling and `action` holds what was there.
-    bool saved;
+    bool kept;
     struct sigaction action;
 };
 
@@ -54,7 +54,7 @@ struct State {
     // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
     Descriptor descriptor;
     // As found at start, put back byte for byte on every way out.
-    termios saved{};
+    termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
@@ -70,8 +70,8 @@ struct State {
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
-    // restore_interrupts, or by a handler that hands its signal on.
-    SavedAction saved_actions[NSIG] = {};
+    // put_back_signal_handling, or by a handler that hands its signal on.
+    EarlierHandling earlier_handling[NSIG] = {};
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
@@ -96,11 +96,11 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 int write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
-// Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
-// ends the process puts `saved` back itself, without waiting for output to drain). False when
+// Raw mode on and off, from and back to `user_settings`, in the program's own flow (a handler
+// that ends the process puts them back itself, without waiting for output to drain). False when
 // the terminal refused the change.
 bool enter_raw_mode();
-void put_settings_back();
+void leave_raw_mode();
 // The process's group is the terminal's foreground one. Safe in a signal handler.
 bool in_foreground();
 // Stops, as a background job that changes its terminal is stopped, until the shell brings
