@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/integer16.h"
 #include "runtime/real6/real6.h"
 #include "runtime/text_stream.h"
-#include "runtime/types.h"
 
 // The text statements on the two streams. Every step does nothing while `io_result` is not 0.
 

@@ -38,8 +38,8 @@ struct Session {
     GlyphTable glyphs{};
     // What the terminal has been told, so that a present sends only what changed.
     TerminalView view{};
-    // Room for a whole 80x25 screen in different colours many times over, so that a present
-    // is one write; a huge terminal repainted in full is sent in several.
+    // Room for a whole screen of a usual size in different colours many times over, so that a
+    // present is one write; a huge terminal repainted in full is sent in several.
     std::uint8_t output_bytes[1 << 16]{};
     Keyboard keyboard{};
     // The line for standard error on every way out, kept ready for a signal handler.

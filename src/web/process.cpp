@@ -8,9 +8,9 @@
 namespace platform {
 
 // A page has no signals: closing it ends the program without anything to put back.
-void take_over_interrupts(std::uint8_t) {}
+void take_over_ending_signals(std::uint8_t) {}
 
-void restore_interrupts() {}
+void put_back_signal_handling() {}
 
 // A page has no standard input: it reads as ended.
 std::size_t read_standard_input(std::uint8_t*, std::size_t) {

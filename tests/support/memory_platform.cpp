@@ -116,11 +116,11 @@ namespace platform {
 using memory_platform::Key;
 using memory_platform::state;
 
-void take_over_interrupts(std::uint8_t) {
+void take_over_ending_signals(std::uint8_t) {
     state().record.interrupts_taken = true;
 }
 
-void restore_interrupts() {
+void put_back_signal_handling() {
     state().record.interrupts_restored = true;
 }
 

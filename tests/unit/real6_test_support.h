@@ -43,7 +43,7 @@ inline Real6 real_parts(bool negative, int exponent, std::uint64_t significand) 
     if (significand < hidden_bit || significand > 2 * hidden_bit - 1) {
         ADD_FAILURE() << "significand " << significand << " outside [2^39, 2^40)";
     }
-    return real_of(pack(negative ? sign_bit : zero, exponent, significand));
+    return real_from_word(pack(negative ? sign_bit : zero, exponent, significand));
 }
 
 inline const Real6 real_zero{};

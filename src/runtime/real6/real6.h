@@ -42,7 +42,7 @@ constexpr Real6Word word_of(Real6 x) {
     return word;
 }
 
-constexpr Real6 real_of(Real6Word word) {
+constexpr Real6 real_from_word(Real6Word word) {
     Real6 x{};
     if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
         auto low = static_cast<std::uint32_t>(word);
@@ -75,11 +75,11 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 // asked for the operation; a product too small for the range is zero.
 inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     using namespace real6_detail;
-    return real_of(multiply_words_or_end(location, word_of(a), word_of(b)));
+    return real_from_word(multiply_words_or_end(location, word_of(a), word_of(b)));
 }
 inline Real6 real_sqrt(Real6 x, CodeLocation location) {
     using namespace real6_detail;
-    return real_of(sqrt_word_or_end(word_of(x), location));
+    return real_from_word(sqrt_word_or_end(word_of(x), location));
 }
 
 // The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
@@ -88,24 +88,24 @@ inline Real6 real_sqrt(Real6 x, CodeLocation location) {
 // A zero divisor sets the flag.
 inline Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(divide_words(word_of(a), word_of(b), overflow));
+    return real_from_word(divide_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 real_add(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(add_words(word_of(a), word_of(b), overflow));
+    return real_from_word(add_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(subtract_words(word_of(a), word_of(b), overflow));
+    return real_from_word(subtract_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 multiply_by_ten(Real6 x, bool& overflow) {
     using namespace real6_detail;
-    return real_of(multiply_word_by_ten(word_of(x), overflow));
+    return real_from_word(multiply_word_by_ten(word_of(x), overflow));
 }
 // x * 10^k; a k outside -38..38 sets the flag and gives x unchanged.
 inline Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed) {
     using namespace real6_detail;
-    return real_of(scale_word_by_power_of_ten(word_of(x), k, failed));
+    return real_from_word(scale_word_by_power_of_ten(word_of(x), k, failed));
 }
 
 struct RealConversion {
