@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 
 namespace {
 

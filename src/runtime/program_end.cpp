@@ -49,7 +49,7 @@ bool error_location_set() {
     close_stream(standard_output);
     // The terminal gets its own settings back before anything reaches it past the console.
     platform::leave_terminal();
-    platform::restore_interrupts();
+    platform::put_back_signal_handling();
     if (error_location_set()) write_error_report();
     platform::end_process(static_cast<std::uint8_t>(exit_code & 0xFF));
 }
