@@ -42,6 +42,9 @@ struct State {
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
+    // On the way out, the last screen has gone: what is written after it (the report) must
+    // not be drawn over when the settings go back.
+    bool screen_finished = false;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     std::uint8_t end_status = 255;
     // Where the window is smaller than the picture, the line that says so on standard error
@@ -111,6 +114,10 @@ void watch_terminal_signals();
 void stop_with_suspend_signal();
 // Empties the self-pipe; the flags in `state.events` say what woke it.
 void drain_wakeups();
+// From the way out until the process ends: SIGINT, SIGQUIT and SIGTSTP blocked, so that
+// once the terminal's own settings are back a key typed can neither end the program
+// otherwise nor stop it; what arrives is dropped with the process.
+void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
