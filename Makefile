@@ -37,10 +37,14 @@ build:
 run: build
 	@./build/outflow
 
-# The same build/ with the tests.
-test:
+# The same build/ with the tests, configured alike for make test and make test-long.
+define configure_tests
 	@$(INSTALL) build test
 	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+endef
+
+test:
+	$(configure_tests)
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
 
@@ -77,8 +81,7 @@ package-test: package
 
 # The differential tests against MPFR: 11 tests of 12,500,000 cases each, 1.375 x 10^8 in all.
 test-long:
-	@$(INSTALL) build test
-	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	$(configure_tests)
 	@cmake --build --preset default --target unit_real6 -j $(JOBS)
 	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_real6 --gtest_filter='*Differential*'
 
@@ -88,11 +91,14 @@ sanitize:
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
+# The bench's binary and what it runs (the program, the probe, the anchors), not the tests.
+# BENCH_FLAGS go to it: --markdown prints the table for the README.
+BENCH_FLAGS ?=
 bench:
 	@$(INSTALL) build test bench
 	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench -j $(JOBS)
-	@./build-bench/bench/outflow_bench
+	@cmake --build --preset bench --target outflow_bench -j $(JOBS)
+	@./build-bench/bench/outflow_bench $(BENCH_FLAGS)
 
 # Ten minutes of every target side by side: at least 10^7 executions of each on a machine of
 # a dozen cores or more.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one small layer between the program and the machine it runs on: the process's
-// standard streams, interrupt signals, exit, and a terminal of character cells with a
+// standard streams, the signals that end it, exit, and a terminal of character cells with a
 // keyboard and a clock. It has two real implementations, a POSIX terminal (src/posix/) and
 // the terminal widget of the web page (src/web/); the unit tests link an in-memory one.
 // Which one is chosen at link time.
@@ -18,9 +18,9 @@ namespace platform {
 // once with `end_status` and no report, as the break key does, and so does a terminal that
 // goes away. Every other signal that would end the process first gives the terminal back,
 // then ends the process as that signal says. The handling in force before is saved.
-void take_over_interrupts(std::uint8_t end_status);
-// Puts back every handling saved by take_over_interrupts and watch_break_key.
-void restore_interrupts();
+void take_over_ending_signals(std::uint8_t end_status);
+// Puts back every handling saved by take_over_ending_signals and watch_break_key.
+void put_back_signal_handling();
 // Reads from the process's standard input; returns the count, 0 at its end.
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity);
 // Writes all bytes to the process's standard output (file descriptor 1). Returns 0, or the
@@ -31,6 +31,11 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// A line for standard error that every way out writes once the terminal has been given back,
+// an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
+// before any signal handler may need it. A later call replaces it.
+inline constexpr std::size_t end_note_capacity = 80;
+void set_end_note(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 

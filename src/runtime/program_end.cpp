@@ -53,7 +53,7 @@ bool error_location_set() {
     platform::finish_screen();
     if (error_location_set()) write_error_report();
     platform::leave_terminal();
-    platform::restore_interrupts();
+    platform::put_back_signal_handling();
     platform::end_process(static_cast<std::uint8_t>(exit_code & 0xFF));
 }
 

@@ -43,6 +43,9 @@ bench         cmake                                                cmake
 bench         g++                                                  g++
 bench         /usr/include/benchmark/benchmark.h                   libbenchmark-dev
 bench         /usr/include/mpfr.h                                  libmpfr-dev
+bench         /usr/include/boost/multiprecision/cpp_bin_float.hpp  libboost-dev
+bench         gcc                                                  gcc
+bench         ldd                                                  libc-bin
 fuzz          cmake                                                cmake
 fuzz          clang++                                              clang
 fuzz          pkg-config                                           pkg-config
