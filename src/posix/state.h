@@ -2,7 +2,9 @@
 
 // The POSIX platform's one state record and what its parts share. Everything lives in static
 // storage with constant initialisation, so it is there before the first signal can arrive and
-// stays until the process has ended: no constructor runs first, no destructor runs last.
+// stays until the process has ended: no constructor runs first, no destructor runs last. Every
+// member starts as zero bytes, so the record, most of it the terminal's view and the output
+// buffer, takes no room in the program file and no page until it is used.
 
 #include <termios.h>
 
@@ -14,6 +16,20 @@
 #include "terminal/session.h"
 
 namespace posix {
+
+// A file descriptor, -1 while there is none, kept as one more than its number so that none is
+// zero bytes.
+class Descriptor {
+  public:
+    constexpr operator int() const { return number_plus_one_ - 1; }
+    constexpr Descriptor& operator=(int number) {
+        number_plus_one_ = number + 1;
+        return *this;
+    }
+
+  private:
+    int number_plus_one_ = 0;
+};
 
 // Set by the signal handlers; acted on by the program's own flow, never in a handler.
 struct Events {
@@ -36,19 +52,21 @@ struct EarlierHandling {
 struct State {
     // ---- The terminal ------------------------------------------------------------------
     // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
-    int descriptor = -1;
+    Descriptor descriptor;
     // As found at start, put back byte for byte on every way out.
     termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
-    std::uint8_t end_status = 255;
+    // Set by take_over_interrupts, which comes before the terminal is opened and so before
+    // anything can end the program at once.
+    std::uint8_t end_status = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
-    int wake_read = -1;
-    int wake_write = -1;
+    Descriptor wake_read;
+    Descriptor wake_write;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by

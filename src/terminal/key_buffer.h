@@ -36,8 +36,8 @@ struct TypedTable {
 inline constexpr std::size_t longest_typed_utf8 = 3;
 
 struct KeyBuffer {
-    // The terminal's erase character, which the decoder reads as Backspace.
-    std::uint8_t erase_character = 127;
+    // The terminal's erase character, which the decoder reads as Backspace; told at set-up.
+    std::uint8_t erase_character = 0;
     // Typed bytes are of a single-byte set other than UTF-8, and `typed` turns them into
     // UTF-8 as they come.
     bool translating = false;

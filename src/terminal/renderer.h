@@ -58,7 +58,8 @@ struct TerminalView {
 };
 
 // Forgets everything the terminal shows, so that the next render repaints the whole grid
-// (as far as it fits a terminal of the given size).
+// (as far as it fits a terminal of the given size). Only the cells of that size are
+// forgotten: no render reads beyond them until the next forget_view.
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 
 // Appends what brings the terminal from the view to the grid: first the grid's pending
