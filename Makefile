@@ -23,7 +23,7 @@ PREFIX ?= /usr/local
 MAINTAINER ?=
 
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
-        install uninstall package package-test web-deps web web-test screenshot windows \
+        install uninstall package package-test web web-test screenshot windows \
         windows-package windows-test
 
 deps:
@@ -38,10 +38,14 @@ build:
 run: build
 	@./build/outflow
 
-# The same build/ with the tests.
-test:
+# The same build/ with the tests, configured alike for make test and make test-long.
+define configure_tests
 	@$(INSTALL) build test
 	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+endef
+
+test:
+	$(configure_tests)
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)
 
@@ -78,8 +82,7 @@ package-test: package
 
 # The differential tests against MPFR: 11 tests of 12,500,000 cases each, 1.375 x 10^8 in all.
 test-long:
-	@$(INSTALL) build test
-	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	$(configure_tests)
 	@cmake --build --preset default --target unit_real6 -j $(JOBS)
 	@OUTFLOW_DIFFERENTIAL_CASES=12500000 ./build/tests/unit_real6 --gtest_filter='*Differential*'
 
@@ -89,11 +92,14 @@ sanitize:
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
+# The bench's binary and what it runs (the program, the probe, the anchors), not the tests.
+# BENCH_FLAGS go to it: --markdown prints the table for the README.
+BENCH_FLAGS ?=
 bench:
 	@$(INSTALL) build test bench
 	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench -j $(JOBS)
-	@./build-bench/bench/outflow_bench
+	@cmake --build --preset bench --target outflow_bench -j $(JOBS)
+	@./build-bench/bench/outflow_bench $(BENCH_FLAGS)
 
 # Ten minutes of every target side by side: at least 10^7 executions of each on a machine of
 # a dozen cores or more.
@@ -108,21 +114,22 @@ fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # The page: build-web/outflow.html, the program as WebAssembly with its terminal widget in
-# one file, and its tests in headless Chromium.
-web-deps:
+# one file, and its tests in headless Chromium and Firefox ESR.
+web:
 	@$(INSTALL) build web
 	@scripts/install-node-modules.sh
-
-web: web-deps
 	@cmake --preset web $(WERROR) >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 	@echo "$(CURDIR)/build-web/outflow.html"
 
 web-test: web
-	@node --test web/tests/page.test.mjs
+	@node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs
 
+# The README's pictures of the page, on a desktop and on a phone, in build-web/; copied into
+# docs/ only when asked, with UPDATE=1, so that no build changes a tracked file.
 screenshot: web
-	@node web/tests/screenshot.mjs docs/screenshot.png
+	@node web/tests/screenshot.mjs build-web/screenshot.png build-web/screenshot-phone.png
+	@[ -z "$(UPDATE)" ] || cp build-web/screenshot.png build-web/screenshot-phone.png docs/
 
 # The Windows console program: build-windows/outflow.exe, one static, stripped 64-bit file,
 # cross-compiled with mingw-w64.

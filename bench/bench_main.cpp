@@ -3,8 +3,9 @@
 // reported, not an error: the exit status is non-zero only when the harness itself fails.
 //
 // Options of its own: --runs=N (timed runs of the whole program, 5), --raw (also print Google
-// Benchmark's own lines), --only=real6 or --only=program. Anything else goes to Google
-// Benchmark (--benchmark_filter=..., --benchmark_repetitions=..., ...).
+// Benchmark's own lines), --markdown (the table as the README's performance section has it),
+// --only=real6 or --only=program. Anything else goes to Google Benchmark
+// (--benchmark_filter=..., --benchmark_repetitions=..., ...).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "binary_figures.h"
 #include "figure_table.h"
 #include "program_figures.h"
 #include "program_runs.h"
@@ -25,6 +27,7 @@ namespace {
 struct Options {
     int runs = 5;
     bool raw = false;
+    bool markdown = false;
     bool real6 = true;
     bool program = true;
     std::vector<std::string> benchmark_arguments;
@@ -42,6 +45,8 @@ Options parse_options(int argc, char** argv) {
             options.runs = std::max(1, std::atoi(argument.c_str() + 7));
         } else if (argument == "--raw") {
             options.raw = true;
+        } else if (argument == "--markdown") {
+            options.markdown = true;
         } else if (argument == "--only=real6") {
             options.program = false;
         } else if (argument == "--only=program") {
@@ -103,6 +108,10 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.hundred.resize(3);
     runs.program_starts.resize(runs_of(options.runs));
     runs.echo_starts.resize(runs_of(options.runs));
+    runs.floor_plain.resize(runs_of(options.runs));
+    runs.floor_probed.resize(3);
+    runs.floor_ten.resize(runs_of(options.runs));
+    runs.tty_byte_starts.resize(runs_of(options.runs));
 
     std::vector<std::thread> timed;
     std::vector<std::thread> rest;
@@ -124,6 +133,15 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     start_each<bench::ProgramRun>(runs.keyed, timed, [] {
         return bench::run_program({1, false, bench::typed_keys});
     });
+    start_each<bench::ProgramRun>(runs.floor_plain, timed, [] {
+        return bench::run_program({.passes = 1, .binary = OUTFLOW_FLOOR_PASS});
+    });
+    start_each<bench::ProgramRun>(runs.floor_probed, timed, [] {
+        return bench::run_program({.passes = 1, .probe = true, .binary = OUTFLOW_FLOOR_PASS});
+    });
+    start_each<bench::ProgramRun>(runs.floor_ten, timed, [] {
+        return bench::run_program({.passes = bench::ten_passes, .binary = OUTFLOW_FLOOR_PASS});
+    });
     start_each<bench::ProgramRun>(runs.probed_five, rest, [] {
         return bench::run_program({5, true, 0});
     });
@@ -133,6 +151,7 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     });
     start_each<bench::ReferenceRun>(runs.program_starts, timed, bench::program_start_up);
     start_each<bench::ReferenceRun>(runs.echo_starts, timed, bench::echo_start_up);
+    start_each<bench::ReferenceRun>(runs.tty_byte_starts, timed, bench::tty_byte_start_up);
     join_all(timed);
     join_all(rest);
     return runs;
@@ -160,9 +179,11 @@ int main(int argc, char** argv) {
         for (std::string& line : bench::program_details(runs))
             notes.push_back(line);
         broken = bench::harness_broken(runs);
+        for (bench::FigureRow& row : bench::binary_rows())
+            rows.push_back(row);
     }
     std::printf("\n");
-    bench::print_table(rows);
+    bench::print_table(rows, options.markdown);
     if (!notes.empty()) {
         std::printf("\nDetails:\n");
         for (const std::string& line : notes)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace bench {
 
@@ -57,16 +58,44 @@ void print_line(const std::vector<std::size_t>& widths, const std::vector<std::s
     std::printf("%s\n", line.c_str());
 }
 
+std::vector<std::string> cells_of(const FigureRow& row) {
+    return {row.figure, row.target, row.measured, verdict_text(row.verdict)};
+}
+
+// The README's signs for what the terminal table spells in ASCII.
+std::string typeset(std::string text) {
+    for (const auto& [ascii, sign] :
+         {std::pair<std::string, std::string>{"<=", "\u2264"}, {">=", "\u2265"}, {"|", "\\|"}}) {
+        for (std::size_t at = text.find(ascii); at != std::string::npos;
+             at = text.find(ascii, at + sign.size()))
+            text.replace(at, ascii.size(), sign);
+    }
+    return text;
+}
+
+void print_markdown(const std::vector<FigureRow>& rows) {
+    std::printf("| figure | target | measured | met? |\n|---|---|---|---|\n");
+    for (const FigureRow& row : rows) {
+        std::string line = "|";
+        for (const std::string& cell : cells_of(row))
+            line += " " + typeset(cell) + " |";
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 }  // namespace
 
-void print_table(const std::vector<FigureRow>& rows) {
+void print_table(const std::vector<FigureRow>& rows, bool markdown) {
+    if (markdown) {
+        print_markdown(rows);
+        return;
+    }
     const std::vector<std::string> header{"figure", "target", "measured", "met?"};
     std::vector<std::size_t> widths;
     for (const std::string& cell : header)
         widths.push_back(cell.size());
     for (const FigureRow& row : rows) {
-        const std::string cells[] = {row.figure, row.target, row.measured,
-                                     verdict_text(row.verdict)};
+        const std::vector<std::string> cells = cells_of(row);
         for (std::size_t i = 0; i < widths.size(); ++i) {
             widths[i] = std::max(widths[i], cells[i].size());
         }
@@ -76,9 +105,8 @@ void print_table(const std::vector<FigureRow>& rows) {
     for (std::size_t width : widths)
         total += width;
     std::printf("%s\n", std::string(total, '-').c_str());
-    for (const FigureRow& row : rows) {
-        print_line(widths, {row.figure, row.target, row.measured, verdict_text(row.verdict)});
-    }
+    for (const FigureRow& row : rows)
+        print_line(widths, cells_of(row));
 }
 
 }  // namespace bench

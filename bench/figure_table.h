@@ -37,6 +37,8 @@ inline Verdict verdict_of(bool met) {
     return met ? Verdict::met : Verdict::missed;
 }
 
-void print_table(const std::vector<FigureRow>& rows);
+// Aligned columns for a terminal, or with `markdown` the table of the README's performance
+// section, to be pasted there as it is.
+void print_table(const std::vector<FigureRow>& rows, bool markdown);
 
 }  // namespace bench

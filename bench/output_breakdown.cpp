@@ -1,37 +1,53 @@
 #include "output_breakdown.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "support/output_hygiene.h"
 
 namespace bench {
 
 namespace {
 
-enum Class : std::size_t { text, line_control, placement, motion, colour, erase, other, count };
+enum Class : std::size_t {
+    text,
+    line_control,
+    placement,
+    motion,
+    repeat,
+    colour,
+    erase,
+    other,
+    count
+};
 
-const char* const class_names[count] = {"text",   "CR/LF/BS", "cursor placement", "cursor motion",
-                                        "colour", "erase",    "other sequences"};
+const char* const class_names[count] = {
+    "text",   "CR/LF/BS", "cursor placement", "cursor motion", "REP",
+    "colour", "erase",    "other sequences"};
 
-Class class_of_csi(char final_byte, bool private_mode) {
-    if (private_mode) return other;
+Class class_of(const harness::ControlSequence& sequence) {
+    if (sequence.private_marker != 0 || !sequence.intermediates.empty()) return other;
+    const char final_byte = sequence.final_byte;
     if (final_byte == 'H' || final_byte == 'f') return placement;
-    if (std::strchr("ABCDEFGdabe`", final_byte) != nullptr) return motion;
+    if (final_byte == 'b') return repeat;
+    if (std::strchr("ABCDEFGdae`", final_byte) != nullptr) return motion;
     if (final_byte == 'm') return colour;
     if (final_byte == 'J' || final_byte == 'K' || final_byte == 'X') return erase;
     return other;
 }
 
-// The length of the escape sequence at `i` (ESC included) and its class.
-std::size_t escape_length(const std::string& bytes, std::size_t i, Class& kind) {
+// The length of the escape sequence at the start of `rest` (ESC included) and its class, read
+// by the parser the end-to-end tests check the output with.
+std::size_t escape_length(std::string_view rest, Class& kind) {
     kind = other;
-    if (i + 1 >= bytes.size()) return 1;
-    if (bytes[i + 1] != '[') return 2;
-    std::size_t j = i + 2;
-    const bool private_mode = j < bytes.size() && bytes[j] == '?';
-    while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7E))
-        ++j;
-    if (j >= bytes.size()) return bytes.size() - i;
-    kind = class_of_csi(bytes[j], private_mode);
-    return j - i + 1;
+    if (rest.size() < 2) return rest.size();
+    if (rest[1] != '[') return 2;
+    std::size_t stop = 0;
+    const auto sequence = harness::parse_control_sequence(rest, stop);
+    if (!sequence) return std::max<std::size_t>(stop, 2);
+    kind = class_of(*sequence);
+    return sequence->length;
 }
 
 bool is_utf8_continuation(char byte) {
@@ -49,7 +65,7 @@ std::vector<ByteClass> break_down_output(const std::string& bytes) {
         Class kind = text;
         std::size_t length = 1;
         if (byte == '\x1b') {
-            length = escape_length(bytes, i, kind);
+            length = escape_length(std::string_view(bytes).substr(i), kind);
         } else if (byte == '\r' || byte == '\n' || byte == '\b') {
             kind = line_control;
         } else if (static_cast<unsigned char>(byte) < 0x20) {
@@ -63,6 +79,14 @@ std::vector<ByteClass> break_down_output(const std::string& bytes) {
         i += length;
     }
     return classes;
+}
+
+}  // namespace bench
+
+namespace bench {
+
+std::size_t repeat_sequences(const std::string& bytes) {
+    return break_down_output(bytes)[repeat].sequences;
 }
 
 }  // namespace bench

@@ -15,8 +15,10 @@ struct ByteClass {
     std::size_t sequences = 0;  // escape sequences or characters
 };
 
-// Text, line control (CR, LF, BS), cursor placement (CUP), relative cursor motion, colour
-// (SGR), erasing, and other sequences (modes, save and restore).
+// Text, line control (CR, LF, BS), cursor placement (CUP), relative cursor motion, repeats of
+// the last character (REP), colour (SGR), erasing, and other sequences (modes, save and
+// restore).
 std::vector<ByteClass> break_down_output(const std::string& bytes);
+std::size_t repeat_sequences(const std::string& bytes);
 
 }  // namespace bench

@@ -59,10 +59,11 @@ const std::vector<Pause> pass_pauses = {
 // that sent them returned. The harness's reader falls behind a burst of small writes, since
 // it feeds every chunk to the terminal model, so a read alone would end the burst late and
 // shorten the pause.
-double seen_pause_ms(const ProgramRun& run, const PassTimeline& timeline, const Pause& pause) {
+std::optional<PauseWindow> pause_window(const ProgramRun& run, const PassTimeline& timeline,
+                                        const Pause& pause) {
     const std::size_t before = chunk_of(timeline, pause.before);
     std::size_t start = chunk_of(timeline, pause.after);
-    if (start <= before) return 0;
+    if (start <= before) return std::nullopt;
     while (start - 1 > before && run.chunks[start].when - run.chunks[start - 1].when < burst_gap) {
         --start;
     }
@@ -70,9 +71,27 @@ double seen_pause_ms(const ProgramRun& run, const PassTimeline& timeline, const 
     const auto middle =
         run.chunks[start].when - std::chrono::duration_cast<Clock::duration>(half_pause);
     const WritesAround writes = writes_around(run, middle);
-    const auto pause_start = earlier(run.chunks[start - 1].when, writes.last_before);
-    const auto pause_end = earlier(run.chunks[start].when, writes.first_after);
-    return std::chrono::duration<double, std::milli>(pause_end - pause_start).count();
+    return PauseWindow{earlier(run.chunks[start - 1].when, writes.last_before),
+                       earlier(run.chunks[start].when, writes.first_after)};
+}
+
+double seen_pause_ms(const ProgramRun& run, const PassTimeline& timeline, const Pause& pause) {
+    const auto window = pause_window(run, timeline, pause);
+    if (!window) return 0;
+    return std::chrono::duration<double, std::milli>(window->end - window->start).count();
+}
+
+std::optional<int> sleeps_in_pause(const ProgramRun& run, const PassTimeline& timeline,
+                                   const Pause& pause) {
+    const auto window = pause_window(run, timeline, pause);
+    if (!window || !run.counters) return std::nullopt;
+    const probe::Counters& counters = *run.counters;
+    int sleeps = 0;
+    for (std::uint32_t i = 0; i < counters.recorded_waits; ++i) {
+        const Clock::time_point start{std::chrono::nanoseconds(counters.wait_starts[i])};
+        if (start >= window->start && start < window->end) ++sleeps;
+    }
+    return sleeps;
 }
 
 }  // namespace bench

@@ -7,18 +7,20 @@
 
 #include "output_breakdown.h"
 #include "pause_timing.h"
+#include "targets.h"
 
 namespace bench {
 
 namespace {
+
+using Value = std::function<std::optional<double>(const ProgramRun&)>;
 
 bool completed(const ProgramRun& run) {
     return run.failure.empty() && run.exit.has_value();
 }
 
 // The value of each completed run that has one.
-std::vector<double> collect(const std::vector<ProgramRun>& runs,
-                            const std::function<std::optional<double>(const ProgramRun&)>& value) {
+std::vector<double> collect(const std::vector<ProgramRun>& runs, const Value& value) {
     std::vector<double> values;
     for (const ProgramRun& run : runs) {
         if (!completed(run)) continue;
@@ -34,25 +36,23 @@ std::string first_failure(const std::vector<ProgramRun>& runs) {
     return "no run";
 }
 
-// A row whose median must not exceed the limit; `beside` follows the value.
-FigureRow limit_row(const std::string& figure, const std::string& target,
-                    const std::vector<double>& values, const std::vector<ProgramRun>& runs,
-                    double limit, int decimals, const std::string& unit,
-                    const std::string& beside = "") {
-    FigureRow row{figure, target, "", Verdict::not_measured};
+FigureRow row_for(const Target& target, const std::string& measured = "") {
+    return {target.figure, target_text(target), measured, Verdict::not_measured};
+}
+
+// A row judged by the median of `values`; `beside` follows it.
+FigureRow median_row(const Target& target, const std::vector<double>& values,
+                     const std::vector<ProgramRun>& runs, int decimals, const std::string& unit,
+                     const std::string& beside = "") {
+    FigureRow row = row_for(target, first_failure(runs));
     const auto spread = spread_of(values);
-    if (!spread) {
-        row.measured = first_failure(runs);
-        return row;
-    }
+    if (!spread) return row;
     row.measured = format_spread(*spread, decimals, unit) + beside;
-    row.verdict = verdict_of(spread->median <= limit);
+    row.verdict = verdict_for(target, spread->median);
     return row;
 }
 
-std::optional<double> median_of(
-    const std::vector<ProgramRun>& runs,
-    const std::function<std::optional<double>(const ProgramRun&)>& value) {
+std::optional<double> median_of(const std::vector<ProgramRun>& runs, const Value& value) {
     const auto spread = spread_of(collect(runs, value));
     if (!spread) return std::nullopt;
     return spread->median;
@@ -66,11 +66,15 @@ std::optional<double> cpu_ms_of(const ProgramRun& run) {
     return run.exit->cpu_seconds() * 1000;
 }
 
+std::optional<double> writes_of(const ProgramRun& run) {
+    if (!run.counters) return std::nullopt;
+    return static_cast<double>(run.counters->terminal_writes);
+}
+
 // What each run of `runs` costs beyond the median of `base`, divided by `per`: the cost of
 // each further pass, or of each key.
-std::vector<double> extra_over(
-    const std::vector<ProgramRun>& runs, const std::vector<ProgramRun>& base, int per,
-    const std::function<std::optional<double>(const ProgramRun&)>& value) {
+std::vector<double> extra_over(const std::vector<ProgramRun>& runs,
+                               const std::vector<ProgramRun>& base, int per, const Value& value) {
     std::vector<double> extra;
     const auto base_median = median_of(base, value);
     if (!base_median) return extra;
@@ -79,18 +83,25 @@ std::vector<double> extra_over(
     return extra;
 }
 
+std::optional<double> median_extra(const std::vector<ProgramRun>& runs,
+                                   const std::vector<ProgramRun>& base, int per,
+                                   const Value& value) {
+    const auto spread = spread_of(extra_over(runs, base, per, value));
+    if (!spread) return std::nullopt;
+    return spread->median;
+}
+
 // A ratio of two medians measured in the same run of the bench, so that a loaded machine
 // slows both alike.
-FigureRow ratio_row(const std::string& figure, const std::string& target,
-                    std::optional<double> numerator, std::optional<double> denominator,
-                    double limit, const std::string& failure, const std::string& unit,
-                    int decimals) {
-    FigureRow row{figure, target, failure, Verdict::not_measured};
+FigureRow ratio_row(const Target& target, std::optional<double> numerator,
+                    std::optional<double> denominator, const std::string& failure,
+                    const std::string& unit, int decimals, const std::string& against = "against") {
+    FigureRow row = row_for(target, failure);
     if (!numerator || !denominator || *denominator <= 0) return row;
     const double ratio = *numerator / *denominator;
     row.measured = format_number(ratio, 2) + "x (" + format_number(*numerator, decimals) + unit +
-                   " against " + format_number(*denominator, decimals) + unit + ")";
-    row.verdict = verdict_of(ratio <= limit);
+                   " " + against + " " + format_number(*denominator, decimals) + unit + ")";
+    row.verdict = verdict_for(target, ratio);
     return row;
 }
 
@@ -116,25 +127,105 @@ const std::vector<double>& round_trips_of(const ProgramRun& run) {
     return run.round_trip_microseconds;
 }
 
+// The keys the pass script types, each waited for in turn: the height and its Enter, the
+// answer and its Enter.
+constexpr int keys_per_pass =
+    static_cast<int>(pass_script::scripted_height.size() + pass_script::last_pass.size()) + 2;
+
+// The moments at which a user can see the screen of a pass: each pause, each key awaited,
+// and for the last pass its end. Writing the screen once for each is the least a program can
+// write and still show everything when it can be seen.
+int visible_moments(bool last) {
+    return static_cast<int>(pass_pauses.size()) + keys_per_pass + (last ? 1 : 0);
+}
+
+std::string moments_text(bool last) {
+    return std::to_string(visible_moments(last)) + " moments (" +
+           std::to_string(pass_pauses.size()) + " pauses, " + std::to_string(keys_per_pass) +
+           " key waits" + (last ? ", the end)" : ")");
+}
+
+FigureRow writes_row(const Target& target, std::optional<double> writes,
+                     std::optional<double> floor_writes, bool last, const std::string& failure) {
+    FigureRow row = row_for(target, failure);
+    if (!writes) return row;
+    const double ratio = *writes / visible_moments(last);
+    row.measured = format_number(ratio, 2) + "x (" + format_number(*writes, 1) + " writes for " +
+                   moments_text(last) +
+                   (floor_writes ? "; floor program " + format_number(*floor_writes, 1) : "") + ")";
+    row.verdict = verdict_for(target, ratio);
+    return row;
+}
+
+void add_write_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
+    const int further = 4;
+    rows.push_back(writes_row(targets::writes_one_pass, median_of(runs.probed_one, writes_of),
+                              median_of(runs.floor_probed, writes_of), true,
+                              first_failure(runs.probed_one)));
+    rows.push_back(writes_row(targets::writes_further_pass,
+                              median_extra(runs.probed_five, runs.probed_one, further, writes_of),
+                              std::nullopt, false, first_failure(runs.probed_five)));
+}
+
+// The sleeping calls of every pause of the counted one-pass runs.
+std::vector<double> sleeps_of_pauses(const std::vector<ProgramRun>& runs) {
+    std::vector<double> sleeps;
+    for (const ProgramRun& run : runs) {
+        if (!completed(run)) continue;
+        for (const Pause& pause : pass_pauses) {
+            if (const auto n = sleeps_in_pause(run, run.passes.front(), pause))
+                sleeps.push_back(*n);
+        }
+    }
+    return sleeps;
+}
+
+// Judged by the pause that slept most: every pause is to wake once, at its end.
+FigureRow sleeps_row(const ProgramRuns& runs) {
+    FigureRow row = row_for(targets::sleeps_per_pause, first_failure(runs.probed_one));
+    const auto sleeps = spread_of(sleeps_of_pauses(runs.probed_one));
+    if (!sleeps) return row;
+    const auto floor = spread_of(sleeps_of_pauses(runs.floor_probed));
+    row.measured = "most " + format_number(sleeps->max, 0) + ", median " +
+                   format_number(sleeps->median, 0) + " over " + std::to_string(sleeps->count) +
+                   " pauses; floor program most " + (floor ? format_number(floor->max, 0) : "-");
+    row.verdict = verdict_for(targets::sleeps_per_pause, sleeps->max);
+    return row;
+}
+
+FigureRow repeats_row(const std::vector<ProgramRun>& singles) {
+    return median_row(
+        targets::repeats_one_pass,
+        collect(singles,
+                [](const ProgramRun& run) {
+                    return std::optional<double>(static_cast<double>(repeat_sequences(run.output)));
+                }),
+        singles, 0, "");
+}
+
 // The figures of what a present costs: a further pass, a larger terminal, a typed key.
 void add_cost_rows(const ProgramRuns& runs, const std::vector<ProgramRun>& singles,
                    std::vector<FigureRow>& rows) {
     const int further = ten_passes - 1;
-    rows.push_back(limit_row("bytes to the terminal, each further pass (10-pass run)",
-                             "<= 803 bytes", extra_over(runs.ten, singles, further, bytes_of),
-                             runs.ten, 803, 0, " bytes"));
-    rows.push_back(ratio_row("processor time, one pass at 256x256 against 80x25", "<= 1.5x",
-                             median_of(runs.largest, cpu_ms_of), median_of(runs.plain, cpu_ms_of),
-                             1.5, first_failure(runs.largest), " ms", 2));
-    rows.push_back(limit_row("processor time, each further pass (10-pass run)", "<= 1.2 ms",
-                             extra_over(runs.ten, runs.plain, further, cpu_ms_of), runs.ten, 1.2, 3,
-                             " ms"));
-    rows.push_back(limit_row("processor time per typed key (126 keys)", "<= 35 us",
-                             extra_over(runs.keyed, runs.plain, typed_keys,
-                                        [](const ProgramRun& run) -> std::optional<double> {
-                                            return *cpu_ms_of(run) * 1000;
-                                        }),
-                             runs.keyed, 35, 1, " us"));
+    rows.push_back(median_row(targets::bytes_further_pass,
+                              extra_over(runs.ten, singles, further, bytes_of), runs.ten, 0,
+                              " bytes"));
+    rows.push_back(ratio_row(targets::cpu_largest, median_of(runs.largest, cpu_ms_of),
+                             median_of(runs.plain, cpu_ms_of), first_failure(runs.largest), " ms",
+                             2));
+    rows.push_back(median_row(targets::cpu_further_pass,
+                              extra_over(runs.ten, runs.plain, further, cpu_ms_of), runs.ten, 3,
+                              " ms"));
+    rows.push_back(ratio_row(targets::cpu_further_vs_floor,
+                             median_extra(runs.ten, runs.plain, further, cpu_ms_of),
+                             median_extra(runs.floor_ten, runs.floor_plain, further, cpu_ms_of),
+                             first_failure(runs.floor_ten), " ms", 3));
+    rows.push_back(median_row(targets::cpu_per_key,
+                              extra_over(runs.keyed, runs.plain, typed_keys,
+                                         [](const ProgramRun& run) -> std::optional<double> {
+                                             return *cpu_ms_of(run) * 1000;
+                                         }),
+                              runs.keyed, 1, " us"));
 }
 
 std::vector<double> pause_lateness(const ProgramRuns& runs) {
@@ -148,22 +239,23 @@ std::vector<double> pause_lateness(const ProgramRuns& runs) {
     return late;
 }
 
+FigureRow lateness_row(const Target& target, const std::string& samples, double late) {
+    FigureRow row = row_for(target, format_number(late, 3) + " ms");
+    row.figure += samples;
+    row.verdict = verdict_for(target, late);
+    return row;
+}
+
 std::vector<FigureRow> pause_rows(const ProgramRuns& runs) {
     const auto late = spread_of(pause_lateness(runs));
-    const std::string where = "each pause seen on the master side minus nominal";
     if (!late) {
-        return {{"pause accuracy (" + where + ")", "", first_failure(runs.probed_one),
-                 Verdict::not_measured}};
+        return {row_for(targets::lateness_median, first_failure(runs.probed_one))};
     }
-    const std::size_t count = late->count;
-    const std::string samples = " (" + std::to_string(count) + " pauses)";
+    const std::string samples = " (" + std::to_string(late->count) + " pauses)";
     return {
-        {"pause lateness, median" + samples, "<= 0.5 ms late",
-         format_number(late->median, 3) + " ms", verdict_of(late->median <= 0.5)},
-        {"pause lateness, max", "<= 2 ms", format_number(late->max, 3) + " ms",
-         verdict_of(late->max <= 2)},
-        {"pause lateness, min", ">= 0 ms (never early)", format_number(late->min, 3) + " ms",
-         verdict_of(late->min >= 0)},
+        lateness_row(targets::lateness_median, samples, late->median),
+        lateness_row(targets::lateness_max, "", late->max),
+        lateness_row(targets::lateness_min, "", late->min),
     };
 }
 
@@ -181,17 +273,13 @@ FigureRow echo_row(const ProgramRuns& runs) {
         medians.push_back(spread_of(run.echo_microseconds)->median);
         all.insert(all.end(), run.echo_microseconds.begin(), run.echo_microseconds.end());
     }
-    FigureRow row{"echo latency, median of 1,000 keys (key to echo)", "<= 100 us", "",
-                  Verdict::not_measured};
+    FigureRow row = row_for(targets::echo_latency, first_failure(runs.echoes));
     const auto spread = spread_of(medians);
-    if (!spread) {
-        row.measured = first_failure(runs.echoes);
-        return row;
-    }
+    if (!spread) return row;
     row.measured = format_spread(*spread, 1, " us") + "; p99 " +
                    format_number(percentile(all, 0.99), 0) + " us, max " +
                    format_number(spread_of(all)->max, 0) + " us";
-    row.verdict = verdict_of(spread->median <= 100);
+    row.verdict = verdict_for(targets::echo_latency, spread->median);
     return row;
 }
 
@@ -201,31 +289,46 @@ FigureRow round_trip_row(const ProgramRuns& runs) {
         if (!run.round_trip_microseconds.empty() && run.failure.empty())
             medians.push_back(spread_of(run.round_trip_microseconds)->median);
     }
-    FigureRow row{"bare pseudo-terminal round trip (cat in raw mode), after each key",
-                  "(reference)", first_failure(runs.echoes), Verdict::not_measured};
+    FigureRow row = row_for(targets::round_trip, first_failure(runs.echoes));
     if (const auto spread = spread_of(medians)) {
         row.measured = format_spread(*spread, 1, " us");
-        row.verdict = Verdict::reference;
+        row.verdict = verdict_for(targets::round_trip, spread->median);
     }
     return row;
 }
 
-FigureRow reference_row(const std::string& figure, const std::vector<ReferenceRun>& runs,
-                        int decimals, const std::string& unit) {
+std::vector<double> reference_values(const std::vector<ReferenceRun>& runs) {
     std::vector<double> values;
-    std::string failure = "no run";
-    for (const ReferenceRun& run : runs) {
-        if (!run.failure.empty()) failure = run.failure;
+    for (const ReferenceRun& run : runs)
         values.insert(values.end(), run.values.begin(), run.values.end());
+    return values;
+}
+
+std::optional<double> reference_median(const std::vector<ReferenceRun>& runs) {
+    const auto spread = spread_of(reference_values(runs));
+    if (!spread) return std::nullopt;
+    return spread->median;
+}
+
+std::string reference_failure(const std::vector<ReferenceRun>& runs) {
+    for (const ReferenceRun& run : runs) {
+        if (!run.failure.empty()) return run.failure;
     }
-    const auto spread = spread_of(values);
-    if (!spread) return {figure, "(reference)", failure, Verdict::not_measured};
-    return {figure, "(reference)", format_spread(*spread, decimals, unit), Verdict::reference};
+    return "no run";
+}
+
+FigureRow reference_row(const Target& target, const std::vector<ReferenceRun>& runs, int decimals,
+                        const std::string& unit) {
+    FigureRow row = row_for(target, reference_failure(runs));
+    const auto spread = spread_of(reference_values(runs));
+    if (!spread) return row;
+    row.measured = format_spread(*spread, decimals, unit);
+    row.verdict = verdict_for(target, spread->median);
+    return row;
 }
 
 FigureRow allocation_row(const ProgramRuns& runs) {
-    FigureRow row{"heap allocations over 1 and over 5 passes", "5 passes = 1 pass", "",
-                  Verdict::not_measured};
+    FigureRow row = row_for(targets::allocations);
     const auto count = [](const ProgramRun& run) -> std::optional<double> {
         if (!run.counters) return std::nullopt;
         return static_cast<double>(run.counters->allocations);
@@ -241,29 +344,11 @@ FigureRow allocation_row(const ProgramRuns& runs) {
     }));
     row.measured = format_spread(*one, 0) + " / " + format_spread(*five, 0) +
                    " (1 pass: " + format_spread(*bytes, 0) + " bytes)";
-    row.verdict = verdict_of(one->max == five->min && one->min == five->max);
-    return row;
-}
-
-std::string write_figure_beside(const ProgramRuns& runs) {
-    const auto five = spread_of(collect(runs.probed_five, [](const ProgramRun& run) {
-        return static_cast<double>(run.counters->terminal_writes);
-    }));
-    if (!five) return "";
-    return "; 5 passes: " + format_spread(*five, 0);
-}
-
-FigureRow start_up_row(const ProgramRuns& runs) {
-    FigureRow row = reference_row("start-up: exec to the first byte of the cleared screen",
-                                  runs.program_starts, 2, " ms");
-    row.target = "<= 5 ms";
-    if (row.verdict == Verdict::reference) {
-        std::vector<double> values;
-        for (const ReferenceRun& run : runs.program_starts) {
-            values.insert(values.end(), run.values.begin(), run.values.end());
-        }
-        row.verdict = verdict_of(spread_of(values)->median <= 5);
-    }
+    // Every run alike, not only the medians: the most any run made over five passes is the
+    // least over one.
+    const double most_more = five->max - one->min;
+    const double least_more = five->min - one->max;
+    row.verdict = verdict_for(targets::allocations, std::max(most_more, -least_more));
     return row;
 }
 
@@ -283,7 +368,7 @@ std::vector<double> pass_cpu_ms(const ProgramRun& run) {
 }
 
 // The median processor time of the compared passes from pass `first` (2 or more) on.
-std::function<std::optional<double>(const ProgramRun&)> compared_cpu_ms(int first) {
+Value compared_cpu_ms(int first) {
     return [first](const ProgramRun& run) -> std::optional<double> {
         if (!has_every_usage(run)) return std::nullopt;
         const auto each = pass_cpu_ms(run);
@@ -312,9 +397,7 @@ std::optional<double> highest_growth_kib(const ProgramRun& run) {
 // would take more than two new pages over 99 passes. Every run must hold, not the median.
 FigureRow resident_flat_row(const ProgramRuns& runs) {
     const double page_kib = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
-    FigureRow row{"100-pass run: resident memory (VmRSS) after the last pass against the first",
-                  "<= first + " + format_number(page_kib, 0) + " KiB (a page)",
-                  first_failure(runs.hundred), Verdict::not_measured};
+    FigureRow row = row_for(targets::resident_flat, first_failure(runs.hundred));
     const auto growth = spread_of(collect(runs.hundred, resident_growth_kib));
     const auto highest = spread_of(collect(runs.hundred, highest_growth_kib));
     const auto first = spread_of(collect(runs.hundred, [](const ProgramRun& run) {
@@ -323,8 +406,9 @@ FigureRow resident_flat_row(const ProgramRuns& runs) {
     if (!growth || !highest || !first) return row;
     row.measured = "+" + format_spread(*growth, 0, " KiB") + " over " +
                    format_spread(*first, 0, " KiB") + "; highest after any pass +" +
-                   format_spread(*highest, 0, " KiB");
-    row.verdict = verdict_of(growth->max <= page_kib);
+                   format_spread(*highest, 0, " KiB") + " (a page is " +
+                   format_number(page_kib, 0) + " KiB)";
+    row.verdict = verdict_for(targets::resident_flat, growth->max / page_kib);
     return row;
 }
 
@@ -335,11 +419,13 @@ FigureRow resident_flat_row(const ProgramRuns& runs) {
 // would already show 1.22x.
 FigureRow cpu_flat_row(const ProgramRuns& runs) {
     const int last = hundred_passes - compared_passes + 1;
-    return ratio_row(
-        "100-pass run: processor time per pass, median of passes " + std::to_string(last) + "-" +
-            std::to_string(hundred_passes) + " against 2-" + std::to_string(compared_passes + 1),
-        "<= 1.2x", median_of(runs.hundred, compared_cpu_ms(last)),
-        median_of(runs.hundred, compared_cpu_ms(2)), 1.2, first_failure(runs.hundred), " ms", 3);
+    FigureRow row = ratio_row(targets::cpu_flat, median_of(runs.hundred, compared_cpu_ms(last)),
+                              median_of(runs.hundred, compared_cpu_ms(2)),
+                              first_failure(runs.hundred), " ms", 3);
+    row.figure += " (medians of passes " + std::to_string(last) + "-" +
+                  std::to_string(hundred_passes) + " against 2-" +
+                  std::to_string(compared_passes + 1) + ")";
+    return row;
 }
 
 std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
@@ -353,36 +439,33 @@ std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
 std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
     std::vector<FigureRow> rows;
     const auto singles = single_passes(runs);
-    rows.push_back(limit_row("bytes to the terminal, one pass at 80x25 (H = 10, answer 2)",
-                             "<= 822 bytes", collect(singles, bytes_of), singles, 822, 0,
-                             " bytes"));
-    rows.push_back(limit_row("write() calls to the terminal, one pass", "<= 60",
-                             collect(runs.probed_one,
-                                     [](const ProgramRun& run) {
-                                         return static_cast<double>(run.counters->terminal_writes);
-                                     }),
-                             runs.probed_one, 60, 0, "", write_figure_beside(runs)));
-    rows.push_back(limit_row("processor time, one pass (user + system)", "<= 10 ms",
-                             collect(runs.plain, cpu_ms_of), runs.plain, 10, 2, " ms"));
+    rows.push_back(
+        median_row(targets::bytes_one_pass, collect(singles, bytes_of), singles, 0, " bytes"));
+    add_write_rows(runs, rows);
+    rows.push_back(repeats_row(singles));
+    rows.push_back(sleeps_row(runs));
+    rows.push_back(
+        median_row(targets::cpu_one_pass, collect(runs.plain, cpu_ms_of), runs.plain, 2, " ms"));
     add_cost_rows(runs, singles, rows);
     for (FigureRow& row : pause_rows(runs))
         rows.push_back(row);
     rows.push_back(echo_row(runs));
     rows.push_back(round_trip_row(runs));
-    rows.push_back(ratio_row("echo latency against the bare round trip, key by key", "<= 1.3x",
-                             median_of_medians(runs.echoes, echoes_of),
-                             median_of_medians(runs.echoes, round_trips_of), 1.3,
+    rows.push_back(ratio_row(targets::echo_vs_round_trip, median_of_medians(runs.echoes, echoes_of),
+                             median_of_medians(runs.echoes, round_trips_of),
                              first_failure(runs.echoes), " us", 1));
-    rows.push_back(start_up_row(runs));
-    rows.push_back(
-        reference_row("exec to the first byte of /bin/echo", runs.echo_starts, 2, " ms"));
-    rows.push_back(limit_row("peak RSS (VmHWM at the end of the pass)", "<= 4 MiB",
-                             collect(runs.plain,
-                                     [](const ProgramRun& run) -> std::optional<double> {
-                                         if (!run.peak_kib) return std::nullopt;
-                                         return *run.peak_kib / 1024.0;
-                                     }),
-                             runs.plain, 4, 2, " MiB"));
+    rows.push_back(reference_row(targets::start_up, runs.program_starts, 2, " ms"));
+    rows.push_back(ratio_row(targets::start_up_vs_tty_byte, reference_median(runs.program_starts),
+                             reference_median(runs.tty_byte_starts),
+                             reference_failure(runs.tty_byte_starts), " ms", 2));
+    rows.push_back(reference_row(targets::echo_start_up, runs.echo_starts, 2, " ms"));
+    rows.push_back(median_row(targets::peak_resident,
+                              collect(runs.plain,
+                                      [](const ProgramRun& run) -> std::optional<double> {
+                                          if (!run.peak_kib) return std::nullopt;
+                                          return *run.peak_kib / 1024.0;
+                                      }),
+                              runs.plain, 2, " MiB"));
     rows.push_back(allocation_row(runs));
     rows.push_back(resident_flat_row(runs));
     rows.push_back(cpu_flat_row(runs));
@@ -394,16 +477,20 @@ namespace {
 void add_pause_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
     for (const Pause& pause : pass_pauses) {
         std::vector<double> late;
+        std::vector<double> sleeps;
         for (const ProgramRun& run : runs.probed_one) {
-            if (completed(run)) {
-                late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
-            }
+            if (!completed(run)) continue;
+            late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
+            if (const auto n = sleeps_in_pause(run, run.passes.front(), pause))
+                sleeps.push_back(*n);
         }
         const auto spread = spread_of(late);
         if (!spread) continue;
+        const auto calls = spread_of(sleeps);
         lines.push_back("  pause " + std::string(pause.name) + " (" +
                         format_number(pause.nominal_ms, 0) + " ms): late by " +
-                        format_spread(*spread, 3, " ms"));
+                        format_spread(*spread, 3, " ms") +
+                        (calls ? ", calls that can sleep " + format_spread(*calls, 0) : ""));
     }
 }
 
@@ -505,17 +592,21 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.keyed, "keyed", lines);
     add_failures(runs.echoes, "echo", lines);
     add_failures(runs.hundred, "hundred-pass", lines);
+    add_failures(runs.floor_plain, "floor one-pass", lines);
+    add_failures(runs.floor_probed, "counted floor one-pass", lines);
+    add_failures(runs.floor_ten, "floor ten-pass", lines);
     return lines;
 }
 
 bool harness_broken(const ProgramRuns& runs) {
-    for (const auto* group : {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest,
-                              &runs.ten, &runs.keyed, &runs.echoes, &runs.hundred}) {
+    for (const auto* group :
+         {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest, &runs.ten, &runs.keyed,
+          &runs.echoes, &runs.hundred, &runs.floor_plain, &runs.floor_probed, &runs.floor_ten}) {
         for (const ProgramRun& run : *group) {
             if (run.harness_broken) return true;
         }
     }
-    for (const auto* group : {&runs.program_starts, &runs.echo_starts}) {
+    for (const auto* group : {&runs.program_starts, &runs.echo_starts, &runs.tty_byte_starts}) {
         for (const ReferenceRun& run : *group) {
             if (run.harness_broken) return true;
         }

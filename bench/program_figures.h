@@ -1,9 +1,10 @@
 #pragma once
 
-// The whole-program figures from the recorded runs: bytes and writes of a pass, processor
-// time, pause accuracy, echo latency, start-up, peak memory, heap allocations, and memory and
-// processor time at the two ends of a hundred passes; and the details behind them (the pauses
-// one by one, what the bytes are made of) for the notes.
+// The whole-program figures from the recorded runs: bytes and writes of a pass, sleeps in a
+// pause, processor time against the floor program's, pause accuracy, echo latency, start-up,
+// peak memory, heap allocations, and memory and processor time at the two ends of a hundred
+// passes; and the details behind them (the pauses one by one, what the bytes are made of) for
+// the notes.
 
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ struct ProgramRuns {
     std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;
     std::vector<ReferenceRun> echo_starts;
+    // The anchors beside it: the floor program through one pass, counted and not, and ten
+    // passes; and the start-up of a program that writes one byte to its terminal.
+    std::vector<ProgramRun> floor_plain;
+    std::vector<ProgramRun> floor_probed;
+    std::vector<ProgramRun> floor_ten;
+    std::vector<ReferenceRun> tty_byte_starts;
 };
 
 std::vector<FigureRow> program_rows(const ProgramRuns& runs);

@@ -253,6 +253,7 @@ ProgramRun run_program(const RunPlan& plan) {
     try {
         std::optional<ProbeFile> probe_file;
         harness::LaunchOptions options;
+        options.argv = {plan.binary};
         options.columns = plan.columns;
         options.rows = plan.rows;
         if (plan.probe) {
@@ -359,10 +360,20 @@ ReferenceRun program_start_up() {
     });
 }
 
+namespace {
+
+bool any_output(const harness::PtySession& session) {
+    return !session.raw_output().empty();
+}
+
+}  // namespace
+
 ReferenceRun echo_start_up() {
-    return time_start_up({"/bin/echo", "x"}, false, [](const harness::PtySession& session) {
-        return !session.raw_output().empty();
-    });
+    return time_start_up({"/bin/echo", "x"}, false, any_output);
+}
+
+ReferenceRun tty_byte_start_up() {
+    return time_start_up({OUTFLOW_TTY_BYTE}, false, any_output);
 }
 
 }  // namespace bench

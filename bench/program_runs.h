@@ -41,6 +41,8 @@ struct RunPlan {
     // After each timed key, one through `cat` in raw mode: the bare round trip it is
     // compared with.
     bool paired_round_trips = false;
+    // The program, or the floor program that it is measured against.
+    std::string binary = OUTFLOW_BINARY;
 };
 
 struct ProgramRun {
@@ -70,7 +72,10 @@ struct ReferenceRun {
 };
 // From the exec of the program to the first byte of its cleared screen.
 ReferenceRun program_start_up();
-// From the exec of `/bin/echo` to its first byte: the floor of the figure above.
+// From the exec of `/bin/echo` to its first byte.
 ReferenceRun echo_start_up();
+// From the exec of a program that opens its terminal and writes one byte to it, to that
+// byte: the floor of a start-up.
+ReferenceRun tty_byte_start_up();
 
 }  // namespace bench

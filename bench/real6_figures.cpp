@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "targets.h"
+
 namespace bench {
 
 namespace {
@@ -20,22 +22,14 @@ double nanoseconds_per(benchmark::TimeUnit unit) {
     return 1;
 }
 
-// How a figure's ratio is taken and what it must reach.
-enum class Bound {
-    at_least,   // peer time / subject time >= the bound: so many times faster
-    more_than,  // peer time / subject time > the bound
-    within,     // subject time / peer time <= the bound: at most so many times slower
-};
-
-// One figure: the Real6 benchmark against its peer, and others shown beside them.
+// One figure: the Real6 benchmark against its peers, the fastest of them repetition by
+// repetition, and others shown beside them. A target kept at most is a number of times as
+// long as the peer; any other, a number of times faster.
 struct Comparison {
-    std::string figure;
-    std::string subject;  // the Real6 benchmark
-    std::string peer;     // the one the target is a ratio to
-    std::string peer_label;
-    double bound;
-    Bound kind;
-    std::string target;
+    Target target;
+    std::string figure;                                       // the target's, or more particular
+    std::string subject;                                      // the Real6 benchmark
+    std::vector<std::pair<std::string, std::string>> peers;   // label, benchmark
     std::vector<std::pair<std::string, std::string>> beside;  // label, benchmark
 };
 
@@ -44,117 +38,113 @@ std::string nanoseconds_text(const std::vector<double>& times) {
 }
 
 // Ratios of the repetitions taken in the same position, so that a slow spell of the machine
-// weighs on both sides.
-std::vector<double> paired_ratios(const std::vector<double>& peer,
-                                  const std::vector<double>& subject) {
+// weighs on both sides; against several peers, the fastest of them in each position.
+std::vector<double> paired_ratios(const std::vector<const std::vector<double>*>& peers,
+                                  const std::vector<double>& subject, bool times_as_long) {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(peer.size(), subject.size()); ++i) {
-        if (subject[i] > 0) ratios.push_back(peer[i] / subject[i]);
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+        double fastest = 0;
+        bool complete = subject[i] > 0;
+        for (const std::vector<double>* peer : peers) {
+            if (i >= peer->size() || (*peer)[i] <= 0) complete = false;
+            if (complete) fastest = fastest == 0 ? (*peer)[i] : std::min(fastest, (*peer)[i]);
+        }
+        if (complete) ratios.push_back(times_as_long ? subject[i] / fastest : fastest / subject[i]);
     }
     return ratios;
 }
 
 FigureRow compare(const MicroResults& results, const Comparison& comparison) {
-    FigureRow row{comparison.figure, comparison.target, "", Verdict::not_measured};
+    FigureRow row{comparison.figure, target_text(comparison.target), "", Verdict::not_measured};
     const auto subject = results.nanoseconds.find(comparison.subject);
-    const auto peer = results.nanoseconds.find(comparison.peer);
-    if (subject == results.nanoseconds.end() || peer == results.nanoseconds.end()) {
-        row.measured = "no result for " + (subject == results.nanoseconds.end() ? comparison.subject
-                                                                                : comparison.peer);
+    if (subject == results.nanoseconds.end()) {
+        row.measured = "no result for " + comparison.subject;
         return row;
     }
-    const auto ratio =
-        spread_of(comparison.kind == Bound::within ? paired_ratios(subject->second, peer->second)
-                                                   : paired_ratios(peer->second, subject->second));
+    row.measured = "Real6 " + nanoseconds_text(subject->second);
+    std::vector<const std::vector<double>*> peers;
+    for (const auto& [label, name] : comparison.peers) {
+        const auto peer = results.nanoseconds.find(name);
+        if (peer == results.nanoseconds.end()) {
+            row.measured = "no result for " + name;
+            return row;
+        }
+        peers.push_back(&peer->second);
+        row.measured += ", " + label + " " + nanoseconds_text(peer->second);
+    }
+    const bool times_as_long = comparison.target.keep == Keep::at_most;
+    const auto ratio = spread_of(paired_ratios(peers, subject->second, times_as_long));
     if (!ratio) {
         row.measured = "no repetitions";
         return row;
     }
-    row.measured = "Real6 " + nanoseconds_text(subject->second) + ", " + comparison.peer_label +
-                   " " + nanoseconds_text(peer->second) + ": " + format_spread(*ratio, 2, "x");
+    row.measured += ": " + format_spread(*ratio, 2, "x");
     for (const auto& [label, name] : comparison.beside) {
         const auto other = results.nanoseconds.find(name);
         if (other != results.nanoseconds.end()) {
             row.measured += "; " + label + " " + nanoseconds_text(other->second);
         }
     }
-    switch (comparison.kind) {
-        case Bound::at_least:
-            row.verdict = verdict_of(ratio->median >= comparison.bound);
-            break;
-        case Bound::more_than:
-            row.verdict = verdict_of(ratio->median > comparison.bound);
-            break;
-        case Bound::within:
-            row.verdict = verdict_of(ratio->median <= comparison.bound);
-            break;
-    }
+    row.verdict = verdict_for(comparison.target, ratio->median);
     return row;
 }
 
-Comparison against_mpfr(const std::string& operation, const std::string& subject,
-                        const std::string& mpfr, double needed, const std::string& ieee) {
-    return {"Real6 " + operation + " vs MPFR 40-bit nearest-away",
-            subject,
-            mpfr,
-            "MPFR",
-            needed,
-            Bound::at_least,
-            ">= " + format_number(needed, 0) + "x faster",
+Comparison against_mpfr(const Target& target, const std::string& operation,
+                        const std::string& ieee) {
+    return {target,
+            target.figure,
+            "real6_" + operation,
+            {{"MPFR", "mpfr_" + operation + "_nearest_away"}},
             {{"double", ieee}}};
 }
 
 // The time of a Real6 operation in units of the same operation on a double.
-Comparison against_double(const std::string& operation, const std::string& subject, double bound,
-                          const std::string& ieee) {
-    return {"Real6 " + operation + " vs double (times as long)",
-            subject,
-            ieee,
-            "double",
-            bound,
-            Bound::within,
-            "<= " + format_number(bound, 0) + "x",
-            {}};
+Comparison against_double(const Target& target, const std::string& operation) {
+    return {target, target.figure, "real6_" + operation, {{"double", "double_" + operation}}, {}};
+}
+
+// The software floats of the same 40 bits that do not round ties away: faster peers, not
+// bit-exact ones.
+Comparison against_fastest_peer(const Target& target, const std::string& operation) {
+    return {
+        target,
+        target.figure,
+        "real6_" + operation,
+        {{"Boost", "boost_" + operation}, {"MPFR nearest", "mpfr_" + operation + "_nearest_even"}},
+        {}};
 }
 
 Comparison reading(const std::string& text) {
-    return {"text_to_real \"" + text + "\" vs mpfr_strtofr",
+    const Target& target = targets::reading_vs_mpfr;
+    return {target,
+            "text_to_real \"" + text + "\" vs mpfr_strtofr",
             "real6_text_to_real/" + text,
-            "mpfr_strtofr_nearest_away/" + text,
-            "MPFR",
-            4,
-            Bound::at_least,
-            ">= 4x faster",
+            {{"MPFR", "mpfr_strtofr_nearest_away/" + text}},
             {{"strtod", "double_strtod/" + text}}};
 }
 
 std::vector<Comparison> comparisons() {
     return {
-        against_mpfr("multiply", "real6_multiply", "mpfr_multiply_nearest_away", 10,
-                     "double_multiply"),
-        against_mpfr("add", "real6_add", "mpfr_add_nearest_away", 10, "double_add"),
-        against_double("multiply", "real6_multiply", 6, "double_multiply"),
-        against_double("add", "real6_add", 7, "double_add"),
-        against_mpfr("divide", "real6_divide", "mpfr_divide_nearest_away", 5, "double_divide"),
-        against_mpfr("sqrt", "real6_sqrt", "mpfr_sqrt_nearest_away", 2, "double_sqrt"),
+        against_mpfr(targets::multiply_vs_mpfr, "multiply", "double_multiply"),
+        against_mpfr(targets::add_vs_mpfr, "add", "double_add"),
+        against_double(targets::multiply_vs_double, "multiply"),
+        against_double(targets::add_vs_double, "add"),
+        against_fastest_peer(targets::multiply_vs_fastest_peer, "multiply"),
+        against_fastest_peer(targets::add_vs_fastest_peer, "add"),
+        against_mpfr(targets::divide_vs_mpfr, "divide", "double_divide"),
+        against_mpfr(targets::sqrt_vs_mpfr, "sqrt", "double_sqrt"),
         reading("19.62"),
         reading("1962E-2"),
         reading("0.0001234567"),
-        {"real_to_text, 2 decimals, vs snprintf(\"%.2f\") of a double",
+        {targets::writing_vs_snprintf,
+         targets::writing_vs_snprintf.figure,
          "real6_real_to_text",
-         "double_snprintf",
-         "snprintf",
-         1,
-         Bound::more_than,
-         "faster (> 1x)",
+         {{"snprintf", "double_snprintf"}},
          {{"mpfr_snprintf", "mpfr_snprintf_fixed"}}},
-        {"number step (read \"10\", x 19.62, sqrt, write 2 decimals) vs double",
+        {targets::number_step_vs_double,
+         targets::number_step_vs_double.figure,
          "real6_number_step",
-         "double_number_step",
-         "double",
-         1,
-         Bound::at_least,
-         "no slower (>= 1x)",
+         {{"double", "double_number_step"}},
          {{"MPFR", "mpfr_number_step"}}},
     };
 }

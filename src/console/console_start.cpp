@@ -46,7 +46,6 @@ void console_start() {
     take_screen(console_screen.columns, console_screen.rows);
     console.break_pending = 0;
     console.pending_scan_code = 0;
-    // pause_ms sleeps on the platform's monotonic clock, so it needs no measuring here.
     platform::watch_break_key(&console.break_pending);
     bind_streams();
 }

@@ -5,7 +5,7 @@
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
 #include "outflow/texts.h"
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 #include "runtime/text_statements.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/real6.h"
-#include "runtime/types.h"
+#include "runtime/integer16.h"
+#include "runtime/real6/real6.h"
 
 // The demonstration's variables, alive for the whole run and zero at start.
 extern Integer16 repeat_choice;  // the answer at the repeat prompt

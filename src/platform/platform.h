@@ -1,7 +1,7 @@
 #pragma once
 
 // The one small layer between the program and the machine it runs on: the process's
-// standard streams, interrupt signals, exit, and a terminal of character cells with a
+// standard streams, the signals that end it, exit, and a terminal of character cells with a
 // keyboard and a clock. It has two real implementations, a POSIX terminal (src/posix/) and
 // the terminal widget of the web page (src/web/); the unit tests link an in-memory one.
 // Which one is chosen at link time.
@@ -18,9 +18,9 @@ namespace platform {
 // once with `end_status` and no report, as the break key does, and so does a terminal that
 // goes away. Every other signal that would end the process first gives the terminal back,
 // then ends the process as that signal says. The handling in force before is saved.
-void take_over_interrupts(std::uint8_t end_status);
-// Puts back every handling saved by take_over_interrupts and watch_break_key.
-void restore_interrupts();
+void take_over_ending_signals(std::uint8_t end_status);
+// Puts back every handling saved by take_over_ending_signals and watch_break_key.
+void put_back_signal_handling();
 // Reads from the process's standard input; returns the count, 0 at its end.
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity);
 // Writes all bytes to the process's standard output (file descriptor 1). Returns 0, or the
@@ -31,6 +31,11 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// A line for standard error that every way out writes once the terminal has been given back,
+// an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
+// before any signal handler may need it. A later call replaces it.
+inline constexpr std::size_t end_note_capacity = 80;
+void set_end_note(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 
@@ -68,9 +73,16 @@ struct Screen {
 // reports none, at most max_columns x max_rows. Where there is no terminal the process ends
 // with one line on standard error and status 1.
 void open_terminal(Screen& screen);
-// Brings the terminal up to date with the grid, the cursor included, then puts the
-// terminal's settings back as they were, resets the pen and shows the cursor. Does nothing
-// when the terminal is not taken over, so every way out may call it.
+// The first step of every way out: brings the terminal up to date with the grid, the cursor
+// included, resets the pen and shows the cursor, and leaves its settings the program's; from
+// here until the process ends the keyboard's signals (interrupt, quit, suspend) are held, so
+// that no key typed now can change how the program ends. What is written to the terminal
+// next, past the console (the run-time error report), goes out before leave_terminal gives
+// the settings back: no flow-control key can hold it, no echo come before it.
+void finish_screen();
+// Puts the terminal's settings back as they were, after what finish_screen does where that
+// has not been done (a suspend, say). Does nothing when the terminal is not taken over, so
+// every way out may call it.
 void leave_terminal();
 // The break key: each press sets *break_pending and wakes a waiting wait_key, which then
 // gives the key code 3.

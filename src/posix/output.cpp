@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "posix/charset.h"
 #include "posix/state.h"
 
 namespace posix {

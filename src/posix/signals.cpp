@@ -34,6 +34,9 @@ constexpr int handed_on_signals[] = {
 
 constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
+// What the terminal's own settings send for a key: interrupt, quit, suspend.
+constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
+
 void wake() {
     if (state.wake_write < 0) return;
     const int saved_errno = errno;
@@ -53,14 +56,14 @@ void give_terminal_back() {
     if (state.session.held == 0) return;
     state.session.held = 0;
     if (!in_foreground()) return;
-    retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.saved); });
+    retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.user_settings); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
     write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
 
 void end_at_once(int) {
     give_terminal_back();
-    write_size_note();
+    write_end_note();
     _exit(state.end_status);
 }
 
@@ -76,12 +79,12 @@ bool comes_back_on_return(int signal, const siginfo_t* info) {
 
 // Every signal is blocked while this runs, so the signal raised again arrives once it has
 // returned, and ends the process as that signal says.
-void hand_on(int signal, siginfo_t* info, void*) {
+void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
     const int saved_errno = errno;
     give_terminal_back();
-    SavedAction& saved = state.saved_actions[signal];
-    sigaction(signal, &saved.action, nullptr);
-    saved.saved = false;
+    EarlierHandling& earlier = state.earlier_handling[signal];
+    sigaction(signal, &earlier.action, nullptr);
+    earlier.kept = false;
     if (!comes_back_on_return(signal, info)) raise(signal);
     errno = saved_errno;
 }
@@ -109,9 +112,9 @@ void on_resize(int) {
 
 // The handling found before the program's first change is the one kept.
 void install(int signal, const struct sigaction& action) {
-    SavedAction& saved = state.saved_actions[signal];
-    sigaction(signal, &action, saved.saved ? nullptr : &saved.action);
-    saved.saved = true;
+    EarlierHandling& earlier = state.earlier_handling[signal];
+    sigaction(signal, &action, earlier.kept ? nullptr : &earlier.action);
+    earlier.kept = true;
 }
 
 void install(int signal, void (*handler)(int)) {
@@ -124,7 +127,7 @@ void install(int signal, void (*handler)(int)) {
 
 // Whoever started the program (nohup, a shell's background job) meant these to be ignored.
 bool ignored_at_start(int signal) {
-    return !state.saved_actions[signal].saved && signal_ignored(signal);
+    return !state.earlier_handling[signal].kept && signal_ignored(signal);
 }
 
 void install_unless_ignored(int signal, const struct sigaction& action) {
@@ -173,6 +176,14 @@ void drain_wakeups() {
     }
 }
 
+void hold_keyboard_signals() {
+    sigset_t keyboard;
+    sigemptyset(&keyboard);
+    for (const int signal : keyboard_signals)
+        sigaddset(&keyboard, signal);
+    sigprocmask(SIG_BLOCK, &keyboard, nullptr);
+}
+
 // Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).
 void stop_with_suspend_signal() {
     struct sigaction stop {};
@@ -188,14 +199,14 @@ void stop_with_suspend_signal() {
 
 namespace platform {
 
-void take_over_interrupts(std::uint8_t end_status) {
+void take_over_ending_signals(std::uint8_t end_status) {
     posix::state.end_status = end_status;
     struct sigaction at_once = posix::ending_action();
     at_once.sa_handler = posix::end_at_once;
     for (const int signal : posix::ended_at_once_signals)
         posix::install_unless_ignored(signal, at_once);
     struct sigaction handing_on = posix::ending_action();
-    handing_on.sa_sigaction = posix::hand_on;
+    handing_on.sa_sigaction = posix::reraise_with_earlier_handling;
     handing_on.sa_flags = SA_SIGINFO;
     for (const int signal : posix::handed_on_signals)
         posix::install_unless_ignored(signal, handing_on);
@@ -203,12 +214,12 @@ void take_over_interrupts(std::uint8_t end_status) {
         posix::install_unless_ignored(signal, handing_on);
 }
 
-void restore_interrupts() {
+void put_back_signal_handling() {
     for (int signal = 1; signal < NSIG; ++signal) {
-        posix::SavedAction& saved = posix::state.saved_actions[signal];
-        if (!saved.saved) continue;
-        sigaction(signal, &saved.action, nullptr);
-        saved.saved = false;
+        posix::EarlierHandling& earlier = posix::state.earlier_handling[signal];
+        if (!earlier.kept) continue;
+        sigaction(signal, &earlier.action, nullptr);
+        earlier.kept = false;
     }
 }
 

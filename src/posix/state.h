@@ -2,7 +2,9 @@
 
 // The POSIX platform's one state record and what its parts share. Everything lives in static
 // storage with constant initialisation, so it is there before the first signal can arrive and
-// stays until the process has ended: no constructor runs first, no destructor runs last.
+// stays until the process has ended: no constructor runs first, no destructor runs last. Every
+// member starts as zero bytes, so the record, most of it the terminal's view and the output
+// buffer, takes no room in the program file and no page until it is used.
 
 #include <termios.h>
 
@@ -14,6 +16,20 @@
 #include "terminal/session.h"
 
 namespace posix {
+
+// A file descriptor, -1 while there is none, kept as one more than its number so that none is
+// zero bytes.
+class Descriptor {
+  public:
+    constexpr operator int() const { return number_plus_one_ - 1; }
+    constexpr Descriptor& operator=(int number) {
+        number_plus_one_ = number + 1;
+        return *this;
+    }
+
+  private:
+    int number_plus_one_ = 0;
+};
 
 // Set by the signal handlers; acted on by the program's own flow, never in a handler.
 struct Events {
@@ -27,37 +43,38 @@ struct Events {
 };
 
 // The handling a signal had before the program changed it.
-struct SavedAction {
+struct EarlierHandling {
     // The program has changed the handling and `action` holds what was there.
-    bool saved;
+    bool kept;
     struct sigaction action;
 };
 
 struct State {
     // ---- The terminal ------------------------------------------------------------------
     // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
-    int descriptor = -1;
+    Descriptor descriptor;
     // As found at start, put back byte for byte on every way out.
-    termios saved{};
+    termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
+    // On the way out, the last screen has gone: what is written after it (the report) must
+    // not be drawn over when the settings go back.
+    bool screen_finished = false;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
-    std::uint8_t end_status = 255;
-    // Where the window is smaller than the picture, the line that says so on standard error
-    // at the end; written ahead, since a signal handler may be the one to send it.
-    char size_note[80] = {};
-    std::size_t size_note_length = 0;
+    // Set by take_over_interrupts, which comes before the terminal is opened and so before
+    // anything can end the program at once.
+    std::uint8_t end_status = 0;
 
     // ---- Signals -----------------------------------------------------------------------
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
-    int wake_read = -1;
-    int wake_write = -1;
+    Descriptor wake_read;
+    Descriptor wake_write;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
-    // restore_interrupts, or by a handler that hands its signal on.
-    SavedAction saved_actions[NSIG] = {};
+    // put_back_signal_handling, or by a handler that hands its signal on.
+    EarlierHandling earlier_handling[NSIG] = {};
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
@@ -82,11 +99,11 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 int write_quietly(int descriptor, const void* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
-// Raw mode on and off, from and back to `saved`, in the program's own flow (a handler that
-// ends the process puts `saved` back itself, without waiting for output to drain). False when
+// Raw mode on and off, from and back to `user_settings`, in the program's own flow (a handler
+// that ends the process puts them back itself, without waiting for output to drain). False when
 // the terminal refused the change.
 bool enter_raw_mode();
-void put_settings_back();
+void leave_raw_mode();
 // The process's group is the terminal's foreground one. Safe in a signal handler.
 bool in_foreground();
 // Stops, as a background job that changes its terminal is stopped, until the shell brings
@@ -97,9 +114,9 @@ bool wait_for_foreground();
 void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // The terminal has gone away (end of file, EIO, a failed write): end at once.
 [[noreturn]] void end_on_hang_up();
-// On every way out, once the terminal has been given back: the size note, if there is one.
+// On every way out, once the terminal has been given back: the end note, if there is one.
 // Safe in a signal handler.
-void write_size_note();
+void write_end_note();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
@@ -111,6 +128,10 @@ void watch_terminal_signals();
 void stop_with_suspend_signal();
 // Empties the self-pipe; the flags in `state.events` say what woke it.
 void drain_wakeups();
+// From the way out until the process ends: SIGINT, SIGQUIT and SIGTSTP blocked, so that
+// once the terminal's own settings are back a key typed can neither end the program
+// otherwise nor stop it; what arrives is dropped with the process.
+void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
@@ -123,11 +144,5 @@ bool send_last_screen();
 // Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
 // a resize repaints the whole window from the grid.
 void handle_terminal_events();
-
-// ---- charset.cpp -------------------------------------------------------------------------
-// The glyphs in the locale's character set (UTF-8 unless the locale names another), and for a
-// single-byte set other than UTF-8 its typed bytes as UTF-8: false where they need no
-// translation.
-bool choose_charset(terminal::GlyphTable& glyphs, terminal::TypedTable& typed);
 
 }  // namespace posix

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,11 +24,6 @@ namespace {
 constexpr std::uint16_t default_columns = 80;
 constexpr std::uint16_t default_rows = 25;
 constexpr std::uint8_t no_terminal_status = 1;
-
-// The picture's size, and the smallest window that still shows all of it.
-constexpr std::uint16_t picture_columns = 80;
-constexpr std::uint16_t picture_rows = 25;
-constexpr std::uint16_t least_rows = 24;
 
 constexpr std::string_view no_terminal_message =
     "outflow: no terminal: this program needs an interactive terminal\n";
@@ -52,24 +46,13 @@ bool terminal_is_dumb() {
     return name != nullptr && std::strcmp(name, "dumb") == 0;
 }
 
-// The window is the terminal's size at the start and keeps it for the whole run.
-void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
-    state.size_note_length = 0;
-    if (columns >= picture_columns && rows >= least_rows) return;
-    const int length = std::snprintf(state.size_note, sizeof state.size_note,
-                                     "outflow: the terminal was %ux%u; the picture needs %ux%u\n",
-                                     unsigned{columns}, unsigned{rows}, unsigned{picture_columns},
-                                     unsigned{picture_rows});
-    if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
-}
-
 // Keys arrive one by one and unchanged: no line editing or echo, no flow control (Ctrl-S and
 // Ctrl-Q are editing keys), Enter as 13, all eight bits. Output goes out as sent, so a line
 // feed keeps the column. Of the signal characters only the interrupt stays, as the break
 // key; Ctrl-\ and Ctrl-Z become ordinary, ignored keys. NOFLSH keeps the interrupt from
 // throwing away output on its way to the screen, which the renderer counts as shown.
-termios raw_settings(const termios& saved) {
-    termios raw = saved;
+termios raw_settings(const termios& user_settings) {
+    termios raw = user_settings;
     raw.c_iflag &= ~tcflag_t{IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP};
     raw.c_oflag &= ~tcflag_t{OPOST};
     raw.c_lflag &= ~tcflag_t{ICANON | ECHO | ECHONL | IEXTEN};
@@ -108,11 +91,11 @@ std::uint16_t clamped(unsigned reported, std::uint16_t fallback, std::size_t mos
 }  // namespace
 
 bool enter_raw_mode() {
-    return apply_settings(raw_settings(state.saved));
+    return apply_settings(raw_settings(state.user_settings));
 }
 
-void put_settings_back() {
-    apply_settings(state.saved);
+void leave_raw_mode() {
+    apply_settings(state.user_settings);
 }
 
 void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
@@ -133,6 +116,7 @@ bool wait_for_foreground() {
     if (in_foreground()) return true;
     if (!stopped_by_terminal_changes()) return false;
     termios current{};
+    // Not retried: tcgetattr never waits, so it has no EINTR to give.
     if (tcgetattr(state.descriptor, &current) != 0) return false;
     const int changed =
         retry_interrupted([&] { return tcsetattr(state.descriptor, TCSANOW, &current); });
@@ -140,14 +124,15 @@ bool wait_for_foreground() {
 }
 
 [[noreturn]] void end_on_hang_up() {
+    platform::finish_screen();
     platform::leave_terminal();
-    write_size_note();
+    write_end_note();
     _exit(state.end_status);
 }
 
-void write_size_note() {
-    if (state.size_note_length == 0) return;
-    write_quietly(STDERR_FILENO, state.size_note, state.size_note_length);
+void write_end_note() {
+    if (state.session.end_note_length == 0) return;
+    write_quietly(STDERR_FILENO, state.session.end_note, state.session.end_note_length);
 }
 
 }  // namespace posix
@@ -173,35 +158,43 @@ void open_terminal(Screen& screen) {
     if (descriptor < 0) posix::end_without_terminal();
     state.descriptor = descriptor;
     if (!posix::wait_for_foreground()) posix::end_before_start(posix::background_message);
-    termios saved{};
-    if (tcgetattr(descriptor, &saved) != 0) {
+    // Not retried: tcgetattr never waits, so it has no EINTR to give.
+    termios found{};
+    if (tcgetattr(descriptor, &found) != 0) {
         state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
     }
-    state.saved = saved;
+    state.user_settings = found;
     posix::open_wake_pipe();
     posix::measure_size(screen.columns, screen.rows);
-    posix::prepare_size_note(screen.columns, screen.rows);
-    posix::start_output(screen.columns, screen.rows, saved.c_cc[VERASE]);
+    posix::start_output(screen.columns, screen.rows, found.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.
     state.session.held = 1;
     posix::watch_terminal_signals();
     if (!posix::enter_raw_mode()) {
         state.session.held = 0;
-        restore_interrupts();
+        put_back_signal_handling();
         state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
     }
 }
 
-// The screen keeps what was drawn; the descriptor stays open until the process ends.
+// The screen keeps what was drawn; the descriptor stays open until the process ends. Best
+// effort: this runs on the way out, also when the terminal has already gone.
+void finish_screen() {
+    posix::hold_keyboard_signals();
+    if (!state.screen_finished) state.screen_finished = posix::send_last_screen();
+}
+
+// The drain of TCSADRAIN lets whatever went out after the last screen (the report) reach the
+// terminal under the program's own settings, so that a Ctrl-S typed now holds nothing.
 void leave_terminal() {
-    // Best effort: this runs on the way out, also when the terminal has already gone.
-    if (!posix::send_last_screen()) return;
-    posix::put_settings_back();
+    if (state.session.held == 0) return;
+    if (!state.screen_finished) posix::send_last_screen();
+    posix::leave_raw_mode();
     state.session.held = 0;
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::uint16_t invalid_numeric_format = 106;
 inline constexpr std::uint16_t floating_point_overflow = 205;
 inline constexpr std::uint16_t invalid_floating_point_operation = 207;
 
-// The end at once, without a report: the break key, the interrupt signals, a terminal that
+// The end at once, without a report: the break key, the signals that end it, a terminal that
 // has gone away.
 inline constexpr std::uint16_t ended_at_once = 255;
 

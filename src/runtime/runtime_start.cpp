@@ -10,9 +10,9 @@ void runtime_start() {
     io_result = 0;
     exit_code = 0;
     error_location = CodeLocation{0, 0};
-    platform::take_over_interrupts(error_code::ended_at_once);
-    open_stream(standard_input, StreamMode::input, process_read, device_does_nothing,
+    platform::take_over_ending_signals(error_code::ended_at_once);
+    open_stream(standard_input, StreamMode::input, read_process_input, device_does_nothing,
                 device_does_nothing);
-    open_stream(standard_output, StreamMode::output, process_write, process_write,
+    open_stream(standard_output, StreamMode::output, write_process_output, write_process_output,
                 device_does_nothing);
 }

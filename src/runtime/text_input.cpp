@@ -46,3 +46,16 @@ std::int32_t read_integer(text_stream& stream) {
     }
     return conversion.value;
 }
+
+Real6 read_real(text_stream& stream) {
+    constexpr std::uint8_t token_limit = 64;
+    std::uint8_t token[token_limit];
+    std::uint8_t length = scan_token(stream, token_limit, token);
+    if (io_result != 0) return Real6{};
+    RealConversion conversion = text_to_real(token, length);
+    if (conversion.failed || conversion.unconverted != 0) {
+        io_result = error_code::invalid_numeric_format;
+        return Real6{};
+    }
+    return conversion.value;
+}

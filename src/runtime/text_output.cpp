@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "runtime/error_codes.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
@@ -54,4 +56,14 @@ void write_line_end(text_stream& stream) {
 void end_statement(text_stream& stream) {
     if (io_result != 0) return;
     record_device_result(stream.flush(stream));
+}
+
+void write_real(text_stream& stream, Real6 x, Integer16 width, Integer16 decimals) {
+    // write_bytes sets the error of a stream not open for output.
+    if (io_result != 0) return;
+    auto shown_decimals =
+        static_cast<std::uint8_t>(std::clamp<Integer16>(decimals, 0, real_max_decimals));
+    std::uint8_t text[real_text_capacity];
+    std::uint8_t length = real_to_text(x, shown_decimals, text);
+    write_bytes(stream, text, length, width);
 }

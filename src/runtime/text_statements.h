@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/integer16.h"
+#include "runtime/real6/real6.h"
 #include "runtime/text_stream.h"
-#include "runtime/types.h"
 
 // The text statements on the two streams. Every step does nothing while `io_result` is not 0.
 
@@ -29,3 +30,8 @@ std::uint8_t scan_token(text_stream& stream, std::uint8_t limit, std::uint8_t* t
 
 // Reads a 32-bit integer; on failure `io_result` becomes 106 and the result is 0.
 std::int32_t read_integer(text_stream& stream);
+// A token that is not a whole real sets `io_result` to 106 and gives zero.
+Real6 read_real(text_stream& stream);
+// At least `width` characters, blanks first; more than 11 decimals are taken as 11, and a
+// negative count as 0: the exponent form is not offered.
+void write_real(text_stream& stream, Real6 x, Integer16 width, Integer16 decimals);

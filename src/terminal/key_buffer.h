@@ -36,9 +36,7 @@ struct TypedTable {
 inline constexpr std::size_t longest_typed_utf8 = 3;
 
 struct KeyBuffer {
-    // The terminal's erase character, which the decoder reads as Backspace; none (0) until
-    // set_up_key_buffer, so that a platform's state record with a key buffer in it is all
-    // zeros and takes no room in the program's file.
+    // The terminal's erase character, which the decoder reads as Backspace; told at set-up.
     std::uint8_t erase_character = 0;
     // Typed bytes are of a single-byte set other than UTF-8, and `typed` turns them into
     // UTF-8 as they come.

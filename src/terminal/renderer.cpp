@@ -4,8 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "terminal/code_page.h"
-
 namespace terminal {
 namespace {
 
@@ -482,13 +480,6 @@ void erase_when_shorter(Render& render) {
 
 }  // namespace
 
-void fill_utf8_glyphs(GlyphTable& glyphs) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const char32_t glyph = code_page_852_glyph(static_cast<std::uint8_t>(byte));
-        glyphs.lengths[byte] = static_cast<std::uint8_t>(encode_utf8(glyph, glyphs.bytes[byte]));
-    }
-}
-
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) {
     view.columns = columns;
     view.rows = rows;
@@ -498,13 +489,18 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.pen_known = false;
     view.pen = 0;
     view.every_row_in_doubt = true;
-    // One cell, then copied onto the rest in blocks that double: a few copies instead of a
-    // loop over every cell, which instrumented builds run slowly.
-    constexpr std::size_t count = platform::max_columns * platform::max_rows;
+    // A render reads only the part of the record that is on the terminal, so only that part
+    // is forgotten, and a record in static storage is touched no further than the terminal
+    // reaches. One cell, then copied onto the rest of the first row in blocks that double,
+    // then that row onto the others: a few copies instead of a loop over every cell, which
+    // instrumented builds run slowly.
     view.cells[0] = ViewCell{blank, 0, false};
-    for (std::size_t filled = 1; filled < count; filled *= 2)
+    for (std::size_t filled = 1; filled < columns; filled *= 2)
         std::memcpy(view.cells + filled, view.cells,
-                    std::min(filled, count - filled) * sizeof(ViewCell));
+                    std::min<std::size_t>(filled, columns - filled) * sizeof(ViewCell));
+    for (std::size_t row = 1; row < rows; ++row)
+        std::memcpy(view.cells + row * platform::max_columns, view.cells,
+                    columns * sizeof(ViewCell));
 }
 
 void send_buffered(OutputBuffer& output) {

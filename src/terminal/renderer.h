@@ -9,17 +9,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "terminal/glyphs.h"
 
 namespace terminal {
-
-// The bytes that show each code page 852 byte on the terminal, in the terminal's encoding.
-struct GlyphTable {
-    std::uint8_t bytes[256][4];
-    std::uint8_t lengths[256];
-};
-
-// The glyphs as UTF-8, the default encoding of a terminal.
-void fill_utf8_glyphs(GlyphTable& glyphs);
 
 // Where rendered bytes go: a platform's write, and what that write needs to find its device.
 struct ByteSink {
@@ -66,7 +58,8 @@ struct TerminalView {
 };
 
 // Forgets everything the terminal shows, so that the next render repaints the whole grid
-// (as far as it fits a terminal of the given size).
+// (as far as it fits a terminal of the given size). Only the cells of that size are
+// forgotten: no render reads beyond them until the next forget_view.
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 
 // Appends what brings the terminal from the view to the grid: first the grid's pending

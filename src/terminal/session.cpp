@@ -1,5 +1,8 @@
 #include "terminal/session.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace terminal {
 namespace {
 
@@ -55,6 +58,13 @@ platform::KeyPress wait_key(Keyboard& keyboard, const KeySource& source) {
 void discard_keys(Keyboard& keyboard) {
     clear_key_buffer(keyboard.buffer);
     keyboard.break_key = 0;
+}
+
+void keep_end_note(Session& session, const std::uint8_t* bytes, std::size_t count) {
+    session.end_note_length = 0;
+    count = std::min(count, sizeof session.end_note);
+    if (count > 0) std::memcpy(session.end_note, bytes, count);
+    session.end_note_length = count;
 }
 
 }  // namespace terminal

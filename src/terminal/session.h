@@ -38,10 +38,13 @@ struct Session {
     GlyphTable glyphs{};
     // What the terminal has been told, so that a present sends only what changed.
     TerminalView view{};
-    // Room for a whole 80x25 screen in different colours many times over, so that a present
-    // is one write; a huge terminal repainted in full is sent in several.
+    // Room for a whole screen of a usual size in different colours many times over, so that a
+    // present is one write; a huge terminal repainted in full is sent in several.
     std::uint8_t output_bytes[1 << 16]{};
     Keyboard keyboard{};
+    // The line for standard error on every way out, kept ready for a signal handler.
+    std::uint8_t end_note[platform::end_note_capacity]{};
+    std::size_t end_note_length = 0;
 };
 
 // How a wait for typed bytes ended: with bytes, early without (a signal, the break key), or
@@ -80,5 +83,8 @@ platform::KeyPress wait_key(Keyboard& keyboard, const KeySource& source);
 
 // Drops every typed byte not yet decided and any break key press not yet handed out.
 void discard_keys(Keyboard& keyboard);
+
+// Keeps the line for the end, cut to end_note_capacity bytes.
+void keep_end_note(Session& session, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace terminal

@@ -8,9 +8,9 @@
 namespace platform {
 
 // A page has no signals: closing it ends the program without anything to put back.
-void take_over_interrupts(std::uint8_t) {}
+void take_over_ending_signals(std::uint8_t) {}
 
-void restore_interrupts() {}
+void put_back_signal_handling() {}
 
 // A page has no standard input: it reads as ended.
 std::size_t read_standard_input(std::uint8_t*, std::size_t) {
@@ -27,7 +27,14 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     web::page::write_standard_error(bytes, count);
 }
 
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    terminal::keep_end_note(web::state.session, bytes, count);
+}
+
+// The page's standard error is the widget too, where the note follows what was drawn.
 void end_process(std::uint8_t status) {
+    const terminal::Session& session = web::state.session;
+    web::page::write_standard_error(session.end_note, session.end_note_length);
     web::page::exit(status);
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 
 namespace {
 

@@ -43,6 +43,9 @@ bench         cmake                                                cmake
 bench         g++                                                  g++
 bench         /usr/include/benchmark/benchmark.h                   libbenchmark-dev
 bench         /usr/include/mpfr.h                                  libmpfr-dev
+bench         /usr/include/boost/multiprecision/cpp_bin_float.hpp  libboost-dev
+bench         gcc                                                  gcc
+bench         ldd                                                  libc-bin
 fuzz          cmake                                                cmake
 fuzz          clang++                                              clang
 fuzz          pkg-config                                           pkg-config
@@ -79,7 +82,6 @@ package-test  dpkg-deb                                             dpkg
 package-test  dpkg-parsechangelog                                  dpkg-dev
 package-test  readelf                                              binutils
 package-test  make                                                 make
-web-deps      npm                                                  npm
 web           emcc                                                 emscripten
 web           cmake                                                cmake
 web           node                                                 nodejs
@@ -88,6 +90,7 @@ web-test      cmake                                                cmake
 web-test      emcc                                                 emscripten
 web-test      node                                                 nodejs
 web-test      chromium                                             chromium
+web-test      firefox-esr                                          firefox-esr
 web-test      /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf  fonts-dejavu-core
 screenshot    cmake                                                cmake
 screenshot    emcc                                                 emscripten

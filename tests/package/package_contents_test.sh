@@ -26,12 +26,10 @@ dpkg-deb --info "$deb"
 [ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Section)" = education ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
-# From dpkg-shlibdeps: the C and C++ run-time libraries, each with a least version.
+# From dpkg-shlibdeps: the C library alone, with a least version; the program needs nothing
+# of the C++ run-time library.
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
-    grep -Eq "(^|, )${library//+/\\+} \(>= [^)]+\)" <<<"$depends" ||
-        fail "Depends lacks $library: $depends"
-done
+grep -Eq "^libc6 \(>= [^)]+\)$" <<<"$depends" || fail "Depends is not libc6 alone: $depends"
 description=$(field Description)
 [ "$(head -n1 <<<"$description")" = "teaching program: Bernoulli's equation for a draining tank" ] ||
     fail "Description's summary: $(head -n1 <<<"$description")"

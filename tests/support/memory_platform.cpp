@@ -23,6 +23,7 @@ struct State {
     std::size_t standard_input_read = 0;
     std::string standard_output;
     std::string standard_error;
+    std::string end_note;
     // What every write to standard output fails with; 0: none fails.
     int standard_output_error = 0;
     bool break_in_next_sleep = false;
@@ -115,11 +116,11 @@ namespace platform {
 using memory_platform::Key;
 using memory_platform::state;
 
-void take_over_interrupts(std::uint8_t) {
+void take_over_ending_signals(std::uint8_t) {
     state().record.interrupts_taken = true;
 }
 
-void restore_interrupts() {
+void put_back_signal_handling() {
     state().record.interrupts_restored = true;
 }
 
@@ -136,6 +137,8 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     auto& s = state();
     if (s.standard_output_error != 0) return s.standard_output_error;
     if (s.standard_output.empty()) {
+        s.record.screen_finished_before_output =
+            !s.record.terminal_open || s.record.screen_finished;
         s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
     }
     s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
@@ -146,7 +149,13 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     state().standard_error.append(reinterpret_cast<const char*>(bytes), count);
 }
 
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    state().end_note.assign(reinterpret_cast<const char*>(bytes),
+                            std::min(count, platform::end_note_capacity));
+}
+
 void end_process(std::uint8_t status) {
+    state().standard_error += state().end_note;
     throw memory_platform::ProcessEnded{status};
 }
 
@@ -189,11 +198,19 @@ void open_terminal(Screen& screen) {
     screen.rows = state().rows;
 }
 
-// As on a real terminal, leaving first shows the grid as it stands.
+// As on a real terminal, finishing the screen shows the grid as it stands, and leaving does
+// where it has not been finished.
+void finish_screen() {
+    auto& s = state();
+    if (!s.record.terminal_open || s.record.terminal_left || s.record.screen_finished) return;
+    show_grid(*s.screen);
+    s.record.screen_finished = true;
+}
+
 void leave_terminal() {
     auto& s = state();
     if (!s.record.terminal_open || s.record.terminal_left) return;
-    show_grid(*s.screen);
+    if (!s.record.screen_finished) show_grid(*s.screen);
     s.record.terminal_left = true;
 }
 

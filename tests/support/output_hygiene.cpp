@@ -8,23 +8,6 @@
 
 namespace harness {
 
-namespace {
-
-constexpr std::size_t violation_limit = 40;
-
-// A control sequence as ECMA-48 shapes it: ESC [, parameter bytes, intermediate bytes, one
-// final byte.
-struct ControlSequence {
-    char private_marker = 0;  // one of "<=>?" when the parameters start with it
-    std::vector<int> parameters;
-    bool parameters_well_formed = true;
-    std::string intermediates;
-    char final_byte = 0;
-    std::size_t length = 0;
-};
-
-// Parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, final byte 0x40-0x7E. Returns no
-// value when the sequence is malformed or cut off; `stop` then says where parsing ended.
 std::optional<ControlSequence> parse_control_sequence(std::string_view text, std::size_t& stop) {
     ControlSequence sequence;
     std::size_t i = 2;
@@ -59,6 +42,10 @@ std::optional<ControlSequence> parse_control_sequence(std::string_view text, std
     if (!digits.empty()) sequence.parameters.push_back(value);
     return sequence;
 }
+
+namespace {
+
+constexpr std::size_t violation_limit = 40;
 
 // The colours of the PC palette through the terminal's eight and their bright foregrounds,
 // the blink on and off, and the reset that starts a whole pen. Nothing else: no bold, no

@@ -12,6 +12,7 @@
 // the time.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,22 @@ std::vector<std::string> check_output_hygiene(std::string_view output, WindowSiz
 // offset 0.
 std::vector<std::string> check_output_hygiene(std::string_view output,
                                               const std::vector<SizeChange>& sizes);
+
+// A control sequence as ECMA-48 shapes it: ESC [, parameter bytes, intermediate bytes, one
+// final byte.
+struct ControlSequence {
+    char private_marker = 0;  // one of "<=>?" when the parameters start with it
+    std::vector<int> parameters;
+    bool parameters_well_formed = true;
+    std::string intermediates;
+    char final_byte = 0;
+    std::size_t length = 0;
+};
+
+// The control sequence at the start of `text`, which begins with ESC [: parameter bytes
+// 0x30-0x3F, intermediate bytes 0x20-0x2F, final byte 0x40-0x7E. Returns no value when the
+// sequence is malformed or cut off; `stop` then says where parsing ended.
+std::optional<ControlSequence> parse_control_sequence(std::string_view text, std::size_t& stop);
 
 // The printed characters of the output as UTF-8, every control and escape sequence removed.
 std::string visible_text(std::string_view output);

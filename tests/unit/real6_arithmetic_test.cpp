@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "support/memory_platform.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"

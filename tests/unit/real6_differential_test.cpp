@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "support/memory_platform.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
@@ -136,7 +136,7 @@ void check_binary(Mismatches& mismatches, const char* name, RealOperation operat
 
 Real6 real_multiply_flagged(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(multiply_words(word_of(a), word_of(b), overflow));
+    return real_from_word(multiply_words(word_of(a), word_of(b), overflow));
 }
 
 TEST(Real6Differential, MultiplyIsCorrectlyRounded) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
 #include "support/table_case.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 inline constexpr mpfr_prec_t real6_precision = 40;
 
@@ -71,7 +71,7 @@ inline ExpectedReal expected_real(mpfr_srcptr r) {
     mpz_clear(significand);
     using namespace real6_detail;
     const Real6Word sign = mpfr_signbit(r) != 0 ? sign_bit : zero;
-    return {real_of(pack(sign, static_cast<int>(exponent), sig)), false};
+    return {real_from_word(pack(sign, static_cast<int>(exponent), sig)), false};
 }
 
 // The Real6 nearest to a decimal text that MPFR reads.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "support/table_case.h"
 #include "unit/real6_mpfr_oracle.h"
 #include "unit/real6_test_support.h"
@@ -15,12 +15,12 @@ using real6_detail::shift_right_jam;
 
 // The rounding as the operations use it, on words, seen as reals.
 Real6 round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_of(
+    return real6_detail::real_from_word(
         real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, {exp, sig}, overflow));
 }
 
 Real6 norm_round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_of(real6_detail::round_pack(
+    return real6_detail::real_from_word(real6_detail::round_pack(
         sign ? real6_detail::sign_bit : 0, real6_detail::normalised(exp, sig), overflow));
 }
 
@@ -33,7 +33,7 @@ constexpr std::uint64_t below_guard = guard - 1;
 Real6 parts_packed_again(Real6 x) {
     using namespace real6_detail;
     const Real6Word word = word_of(x);
-    return real_of(pack(sign_of(word), exponent_of(word), significand_of(word)));
+    return real_from_word(pack(sign_of(word), exponent_of(word), significand_of(word)));
 }
 
 TEST(Real6Parts, TakeTheBytesApartAndBackUnchanged) {

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 // The places of the tests' own calls of the operations that can end the program, as the
 // run-time error report prints them.
@@ -43,7 +43,7 @@ inline Real6 real_parts(bool negative, int exponent, std::uint64_t significand) 
     if (significand < hidden_bit || significand > 2 * hidden_bit - 1) {
         ADD_FAILURE() << "significand " << significand << " outside [2^39, 2^40)";
     }
-    return real_of(pack(negative ? sign_bit : zero, exponent, significand));
+    return real_from_word(pack(negative ? sign_bit : zero, exponent, significand));
 }
 
 inline const Real6 real_zero{};

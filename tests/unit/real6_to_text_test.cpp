@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 #include "runtime/runtime_state.h"
 #include "runtime/text_statements.h"
 #include "support/table_case.h"

@@ -1,4 +1,4 @@
-#include "terminal/charset.h"
+#include "posix/charset.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -20,7 +20,7 @@ struct GlyphCase {
 // byte, lines and blocks become ASCII shapes.
 TEST(CharsetGlyphs, Latin2KeepsLettersAndDrawsLinesInAscii) {
     GlyphTable glyphs{};
-    terminal::fill_charset_glyphs("ISO-8859-2", true, glyphs);
+    posix::fill_charset_glyphs("ISO-8859-2", true, glyphs);
     const GlyphCase cases[] = {
         {'A', 'A'},   {' ', ' '},   {'|', '|'},  {0xA7, 0xBE}, {0xE7, 0xB9}, {0x9C, 0xBB},
         {0xA0, 0xE1}, {0xEC, 0xFD}, {0xC4, '-'}, {0xCD, '-'},  {0xBA, '|'},  {0xB3, '|'},
@@ -58,7 +58,7 @@ TEST(CharsetGlyphs, EveryGlyphIsOnePrintableByte) {
     for (const char* charset :
          {"ISO-8859-2", "CP1250", "KOI8-R", "ISO-8859-1", "ASCII", "no-such-charset"}) {
         GlyphTable glyphs{};
-        terminal::fill_charset_glyphs(charset, true, glyphs);
+        posix::fill_charset_glyphs(charset, true, glyphs);
         for (unsigned byte = 0; byte < 256; ++byte) {
             ASSERT_EQ(glyphs.lengths[byte], 1) << charset << " " << byte;
             const std::uint8_t shown = glyphs.bytes[byte][0];
@@ -101,7 +101,7 @@ TEST(CharsetGlyphs, SetsWithCharactersInTheC1RangeShowThem) {
     };
     for (const SetGlyphCase& c : cases) {
         GlyphTable glyphs{};
-        terminal::fill_charset_glyphs(c.charset, true, glyphs);
+        posix::fill_charset_glyphs(c.charset, true, glyphs);
         EXPECT_EQ(int{glyphs.bytes[c.code_page_byte][0]}, int{c.expected})
             << c.charset << ": code page byte " << int{c.code_page_byte};
     }
@@ -109,7 +109,7 @@ TEST(CharsetGlyphs, SetsWithCharactersInTheC1RangeShowThem) {
 
 TEST(CharsetGlyphs, MultiByteSetGetsAsciiOnly) {
     GlyphTable glyphs{};
-    terminal::fill_charset_glyphs("EUC-JP", false, glyphs);
+    posix::fill_charset_glyphs("EUC-JP", false, glyphs);
     for (unsigned byte = 0; byte < 256; ++byte)
         EXPECT_LT(glyphs.bytes[byte][0], 0x7F) << byte;
     EXPECT_EQ(glyphs.bytes[0xC4][0], '-');
@@ -117,7 +117,7 @@ TEST(CharsetGlyphs, MultiByteSetGetsAsciiOnly) {
 
 TEST(CharsetTyped, Latin2LettersArriveAsUtf8AndControlsVanish) {
     terminal::TypedTable table{};
-    ASSERT_TRUE(terminal::fill_typed_table("ISO-8859-2", table));
+    ASSERT_TRUE(posix::fill_typed_table("ISO-8859-2", table));
     const std::uint8_t typed[] = {'a', 0xBE, 0x9B, 0xB9, 27, '['};
     std::uint8_t out[sizeof typed * 3];
     const std::size_t length = terminal::typed_as_utf8(table, typed, sizeof typed, out);
@@ -126,15 +126,15 @@ TEST(CharsetTyped, Latin2LettersArriveAsUtf8AndControlsVanish) {
     ASSERT_EQ(length, sizeof expected);
     for (std::size_t index = 0; index < length; ++index)
         EXPECT_EQ(out[index], expected[index]) << index;
-    EXPECT_FALSE(terminal::fill_typed_table("no-such-charset", table));
+    EXPECT_FALSE(posix::fill_typed_table("no-such-charset", table));
 }
 
 // The glyph of each Slovak letter, typed back in the set, gives the letter.
 void round_trip_letters(const char* charset) {
     GlyphTable glyphs{};
-    terminal::fill_charset_glyphs(charset, true, glyphs);
+    posix::fill_charset_glyphs(charset, true, glyphs);
     terminal::TypedTable table{};
-    ASSERT_TRUE(terminal::fill_typed_table(charset, table));
+    ASSERT_TRUE(posix::fill_typed_table(charset, table));
     for (std::uint8_t code_page_byte : {0xA7, 0xE7, 0x9C, 0xA0, 0xEC, 0xE6, 0xA6, 0x9B}) {
         const std::uint8_t shown = glyphs.bytes[code_page_byte][0];
         std::uint8_t typed[3];
@@ -158,7 +158,7 @@ TEST(CharsetTyped, RoundTripsTheSlovakLettersOfTheTexts) {
 
 TEST(CharsetTyped, Cp1250LettersInTheC1RangeArriveAndItsGapsVanish) {
     terminal::TypedTable table{};
-    ASSERT_TRUE(terminal::fill_typed_table("CP1250", table));
+    ASSERT_TRUE(posix::fill_typed_table("CP1250", table));
     // š ž ť Š, then 0x81 and 0x98, which the set leaves undefined.
     const std::uint8_t typed[] = {0x9A, 0x9E, 0x9D, 0x8A, 0x81, 0x98, 'z'};
     std::uint8_t out[sizeof typed * 3];
@@ -167,13 +167,6 @@ TEST(CharsetTyped, Cp1250LettersInTheC1RangeArriveAndItsGapsVanish) {
     ASSERT_EQ(length, sizeof expected);
     for (std::size_t index = 0; index < length; ++index)
         EXPECT_EQ(out[index], expected[index]) << index;
-}
-
-TEST(CharsetNames, Utf8IsRecognisedInItsSpellings) {
-    EXPECT_TRUE(terminal::is_utf8_name("UTF-8"));
-    EXPECT_TRUE(terminal::is_utf8_name("utf8"));
-    EXPECT_FALSE(terminal::is_utf8_name("ISO-8859-2"));
-    EXPECT_FALSE(terminal::is_utf8_name("ANSI_X3.4-1968"));
 }
 
 }  // namespace

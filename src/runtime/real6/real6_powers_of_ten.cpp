@@ -1,7 +1,7 @@
 #include <array>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 
@@ -65,10 +65,10 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed) {
     return divide_words(x, scale_powers[-k], failed);
 }
 
-constinit const Real6 power_of_ten_table[10] = {real_of(power_words[0]), real_of(power_words[1]),
-                                                real_of(power_words[2]), real_of(power_words[3]),
-                                                real_of(power_words[4]), real_of(power_words[5]),
-                                                real_of(power_words[6]), real_of(power_words[7]),
-                                                real_of(power_words[8]), real_of(power_words[9])};
+constinit const Real6 power_of_ten_table[10] = {
+    real_from_word(power_words[0]), real_from_word(power_words[1]), real_from_word(power_words[2]),
+    real_from_word(power_words[3]), real_from_word(power_words[4]), real_from_word(power_words[5]),
+    real_from_word(power_words[6]), real_from_word(power_words[7]), real_from_word(power_words[8]),
+    real_from_word(power_words[9])};
 
 }  // namespace real6_detail

@@ -1,7 +1,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_end.h"
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 

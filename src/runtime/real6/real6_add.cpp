@@ -1,7 +1,7 @@
 #include <utility>
 
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 
@@ -21,8 +21,9 @@ namespace {
                       overflow);
 }
 
-// The larger exponent first, as words: one exchange of two registers.
-Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
+// The larger exponent first, as words: one exchange of two registers. Always inlined, so that
+// the sum of two reals of one sign is one straight run of code wherever add_words is inlined.
+[[gnu::always_inline]] inline Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
     if (exponent_of(a) < exponent_of(b)) std::swap(a, b);
     return round_pack(sign_of(a), add_magnitudes(magnitude_of(a), magnitude_of(b)), overflow);
 }

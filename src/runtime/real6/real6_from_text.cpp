@@ -1,6 +1,6 @@
 #include "runtime/integer_text.h"
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 
@@ -88,7 +88,7 @@ Real6Word scale(Real6Word value, int decimal_scale, bool& failed) {
 }
 
 RealConversion failure(const Cursor& cursor) {
-    return {real_of(zero), static_cast<std::uint8_t>(cursor.length - cursor.position), true};
+    return {real_from_word(zero), static_cast<std::uint8_t>(cursor.length - cursor.position), true};
 }
 
 }  // namespace
@@ -130,5 +130,5 @@ RealConversion text_to_real(const std::uint8_t* bytes, std::uint8_t length) {
     if (failed || accumulator.overflow) return failure(cursor);
     // A zero is unsigned: "-0" is 0.
     if (negative && value != zero) value ^= sign_bit;
-    return {real_of(value), unconverted, false};
+    return {real_from_word(value), unconverted, false};
 }

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/real6.h"
+#include "runtime/real6/real6.h"
 
 __extension__ typedef unsigned __int128 real6_uint128;
 

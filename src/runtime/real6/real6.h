@@ -6,10 +6,8 @@
 #include <type_traits>
 
 #include "runtime/code_location.h"
-#include "runtime/text_stream.h"
-#include "runtime/types.h"
 
-// The six-byte real of `height` and `velocity`, in storage order: the exponent byte e
+// The six-byte real, in storage order: the exponent byte e
 // (0 means zero), then the 39-bit fraction f from its least significant byte up, the sign in
 // the top bit of the last byte. Otherwise the value is (-1)^sign * (2^39 + f) * 2^(e - 168).
 // Aligned on two bytes, the size staying six, so that a copy moves three 16-bit pieces rather
@@ -44,7 +42,7 @@ constexpr Real6Word word_of(Real6 x) {
     return word;
 }
 
-constexpr Real6 real_of(Real6Word word) {
+constexpr Real6 real_from_word(Real6Word word) {
     Real6 x{};
     if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
         auto low = static_cast<std::uint32_t>(word);
@@ -72,16 +70,16 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 
 }  // namespace real6_detail
 
-// The two operations of the demonstration. Overflow ends the program with run-time error 205
-// and a negative root with 207, reported at `location`, the place right after the call that
+// The two operations that end the program themselves. Overflow ends the program with run-time error
+// 205 and a negative root with 207, reported at `location`, the place right after the call that
 // asked for the operation; a product too small for the range is zero.
 inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     using namespace real6_detail;
-    return real_of(multiply_words_or_end(location, word_of(a), word_of(b)));
+    return real_from_word(multiply_words_or_end(location, word_of(a), word_of(b)));
 }
 inline Real6 real_sqrt(Real6 x, CodeLocation location) {
     using namespace real6_detail;
-    return real_of(sqrt_word_or_end(word_of(x), location));
+    return real_from_word(sqrt_word_or_end(word_of(x), location));
 }
 
 // The inner operations. Each result is the exact one rounded to 40 bits, ties away from zero;
@@ -90,24 +88,24 @@ inline Real6 real_sqrt(Real6 x, CodeLocation location) {
 // A zero divisor sets the flag.
 inline Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(divide_words(word_of(a), word_of(b), overflow));
+    return real_from_word(divide_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 real_add(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(add_words(word_of(a), word_of(b), overflow));
+    return real_from_word(add_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 real_subtract(Real6 a, Real6 b, bool& overflow) {
     using namespace real6_detail;
-    return real_of(subtract_words(word_of(a), word_of(b), overflow));
+    return real_from_word(subtract_words(word_of(a), word_of(b), overflow));
 }
 inline Real6 multiply_by_ten(Real6 x, bool& overflow) {
     using namespace real6_detail;
-    return real_of(multiply_word_by_ten(word_of(x), overflow));
+    return real_from_word(multiply_word_by_ten(word_of(x), overflow));
 }
 // x * 10^k; a k outside -38..38 sets the flag and gives x unchanged.
 inline Real6 scale_by_power_of_ten(Real6 x, int k, bool& failed) {
     using namespace real6_detail;
-    return real_of(scale_word_by_power_of_ten(word_of(x), k, failed));
+    return real_from_word(scale_word_by_power_of_ten(word_of(x), k, failed));
 }
 
 struct RealConversion {
@@ -129,10 +127,3 @@ inline constexpr std::uint8_t real_max_decimals = 11;
 // digits are shown. Writes into `text` (room for `real_text_capacity` bytes) and returns the
 // length.
 std::uint8_t real_to_text(Real6 x, std::uint8_t decimals, std::uint8_t* text);
-
-// Text statement steps; both do nothing while `io_result` is not 0.
-// A token that is not a whole real sets `io_result` to 106 and gives zero.
-Real6 read_real(text_stream& stream);
-// At least `width` characters, blanks first; more than 11 decimals are taken as 11, and a
-// negative count (an exponent form this program never asks for) as 0.
-void write_real(text_stream& stream, Real6 x, Integer16 width, Integer16 decimals);

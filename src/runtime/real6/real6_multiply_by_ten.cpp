@@ -1,5 +1,5 @@
-#include "runtime/real6.h"
-#include "runtime/real6_internals.h"
+#include "runtime/real6/real6.h"
+#include "runtime/real6/real6_internals.h"
 
 namespace real6_detail {
 
