@@ -15,6 +15,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
+            if (state.holding_break_key != 0) return TRUE;
             if (state.break_pending == nullptr) end_at_once(state.end_status);
             *state.break_pending = pressed;
             state.session.keyboard.break_key = pressed;
@@ -35,7 +36,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 // nothing of the run-time library's may run after the console has been given back.
 void end_at_once(std::uint8_t status) {
     give_console_back();
-    write_size_note();
+    write_end_note();
     TerminateProcess(GetCurrentProcess(), status);
     ExitProcess(status);
 }
@@ -45,17 +46,20 @@ void end_at_once(std::uint8_t status) {
 namespace platform {
 
 // The wake event is made first: the handler may run as soon as it is installed.
-void take_over_interrupts(std::uint8_t end_status) {
+void take_over_ending_signals(std::uint8_t end_status) {
     using windows::state;
     state.end_status = end_status;
     if (state.wake == nullptr) state.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
 }
 
-// Handlers installed before the program's stay where they were, under it.
-void restore_interrupts() {
-    SetConsoleCtrlHandler(windows::on_console_event, FALSE);
+// Handlers installed before the program's stay where they were, under it. On the way out the
+// program's own stays, holding the break key until the process ends with it, so that a key
+// pressed now cannot change the status; before that it goes.
+void put_back_signal_handling() {
     windows::state.break_pending = nullptr;
+    if (windows::state.holding_break_key == 0)
+        SetConsoleCtrlHandler(windows::on_console_event, FALSE);
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {

@@ -2,7 +2,7 @@
 // was found on every way out.
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -18,10 +18,6 @@ namespace {
 constexpr std::uint16_t default_columns = 80;
 constexpr std::uint16_t default_rows = 25;
 constexpr std::uint8_t no_console_status = 1;
-// The picture's size, and the smallest window that still shows all of it.
-constexpr std::uint16_t picture_columns = 80;
-constexpr std::uint16_t picture_rows = 25;
-constexpr std::uint16_t least_rows = 24;
 
 constexpr std::string_view no_console_message =
     "outflow: no console: this program needs an interactive console window\n";
@@ -87,17 +83,6 @@ void take_console() {
     SetConsoleCursorInfo(state.output, &cursor);
 }
 
-void prepare_size_note(std::uint16_t columns, std::uint16_t rows) {
-    state.size_note_length = 0;
-    if (columns >= picture_columns && rows >= least_rows) return;
-    const int length = std::snprintf(state.size_note, sizeof state.size_note,
-                                     "outflow: the console window was %ux%u; the picture needs "
-                                     "%ux%u\n",
-                                     unsigned{columns}, unsigned{rows}, unsigned{picture_columns},
-                                     unsigned{picture_rows});
-    if (length > 0) state.size_note_length = std::min<std::size_t>(length, sizeof state.size_note);
-}
-
 volatile LONG given_back = 0;
 
 std::uint16_t clamped(int size, std::size_t most) {
@@ -139,10 +124,22 @@ void give_console_back() {
     state.session.held = 0;
 }
 
-void write_size_note() {
-    if (state.size_note_length == 0) return;
-    write_fully(GetStdHandle(STD_ERROR_HANDLE), state.size_note, state.size_note_length);
-    state.size_note_length = 0;
+void write_end_note() {
+    const terminal::Session& session = state.session;
+    if (session.end_note_length == 0) return;
+    write_fully(GetStdHandle(STD_ERROR_HANDLE), session.end_note, session.end_note_length);
+}
+
+// The last screen once: a cursor placed or a colour changed reaches the console only with a
+// present.
+void finish_last_screen() {
+    if (state.screen_finished) return;
+    state.screen_finished = true;
+    if (state.output_kind == Output::cells) {
+        platform::present();
+    } else {
+        leave_escape_sequences();
+    }
 }
 
 }  // namespace windows
@@ -161,17 +158,18 @@ void open_terminal(Screen& screen) {
     screen.columns = state.window_columns;
     screen.rows = state.window_rows;
     if (state.output_kind == windows::Output::escape_sequences) windows::start_escape_sequences();
-    windows::prepare_size_note(screen.columns, screen.rows);
+}
+
+// From here on the break key no longer changes how the program ends: the control handler
+// takes it and does nothing.
+void finish_screen() {
+    windows::state.holding_break_key = 1;
+    if (windows::state.session.held != 0) windows::finish_last_screen();
 }
 
 void leave_terminal() {
-    using windows::state;
-    if (state.session.held == 0) return;
-    if (state.output_kind == windows::Output::cells) {
-        present();
-    } else {
-        windows::leave_escape_sequences();
-    }
+    if (windows::state.session.held == 0) return;
+    windows::finish_last_screen();
     windows::give_console_back();
 }
 

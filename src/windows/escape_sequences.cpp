@@ -20,8 +20,7 @@ constexpr terminal::ByteSink console_sink{nullptr, send_bytes};
 void start_escape_sequences() {
     state.escape_output = state.output;
     terminal::fill_utf8_glyphs(state.session.glyphs);
-    terminal::start_session(state.session, state.window_columns, state.window_rows, 127,
-                            nullptr);
+    terminal::start_session(state.session, state.window_columns, state.window_rows, 127, nullptr);
 }
 
 void present_escape_sequences(bool forget) {

@@ -25,17 +25,28 @@ constexpr DWORD ctrl_keys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 int keypad_digit(const KEY_EVENT_RECORD& record) {
     if ((record.dwControlKeyState & ENHANCED_KEY) != 0) return -1;
     switch (record.wVirtualScanCode) {
-        case 0x52: return 0;
-        case 0x4F: return 1;
-        case 0x50: return 2;
-        case 0x51: return 3;
-        case 0x4B: return 4;
-        case 0x4C: return 5;
-        case 0x4D: return 6;
-        case 0x47: return 7;
-        case 0x48: return 8;
-        case 0x49: return 9;
-        default: return -1;
+        case 0x52:
+            return 0;
+        case 0x4F:
+            return 1;
+        case 0x50:
+            return 2;
+        case 0x51:
+            return 3;
+        case 0x4B:
+            return 4;
+        case 0x4C:
+            return 5;
+        case 0x4D:
+            return 6;
+        case 0x47:
+            return 7;
+        case 0x48:
+            return 8;
+        case 0x49:
+            return 9;
+        default:
+            return -1;
     }
 }
 
@@ -115,8 +126,8 @@ void take_alt_release(KeyEvents& events, const KEY_EVENT_RECORD& record) {
 void take_key_press(KeyEvents& events, const KEY_EVENT_RECORD& record) {
     const int digit = keypad_digit(record);
     if (digit >= 0 && alt_alone(record.dwControlKeyState)) {
-        events.composed = static_cast<std::uint8_t>(
-            (events.composing ? events.composed * 10 : 0) + digit);
+        events.composed =
+            static_cast<std::uint8_t>((events.composing ? events.composed * 10 : 0) + digit);
         events.composing = true;
         return;
     }

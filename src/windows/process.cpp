@@ -34,9 +34,9 @@ void wait_for_a_key() {
     WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
                   &written, nullptr);
     FlushConsoleInputBuffer(state.input);
-    SetConsoleMode(state.input, state.found.input_mode & ~DWORD{ENABLE_PROCESSED_INPUT |
-                                                                ENABLE_LINE_INPUT |
-                                                                ENABLE_ECHO_INPUT});
+    SetConsoleMode(state.input,
+                   state.found.input_mode &
+                       ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -100,11 +100,15 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     windows::write_fully(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }
 
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    terminal::keep_end_note(windows::state.session, bytes, count);
+}
+
 // From a console window of its own, what the program wrote last stays readable until a key
 // is pressed; from one that was there before, the program ends at once.
 void end_process(std::uint8_t status) {
     using windows::state;
-    windows::write_size_note();
+    windows::write_end_note();
     if (state.console_alone && state.wrote_standard_output) windows::wait_for_a_key();
     ExitProcess(status);
 }

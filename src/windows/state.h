@@ -59,10 +59,6 @@ struct State {
     // The window's size as last measured; a change repaints.
     std::uint16_t window_columns = 0;
     std::uint16_t window_rows = 0;
-    // Where the window is smaller than the picture, the line that says so on standard error
-    // at the end, written ahead so that the control handler may send it too.
-    char size_note[80] = {};
-    std::size_t size_note_length = 0;
     // Started by a double click: no other process shares the console, which closes with the
     // program, and a report written at the end would vanish with it unread.
     bool console_alone = false;
@@ -78,6 +74,8 @@ struct State {
     // Multilingual Plane), and what the console shows.
     wchar_t glyphs[256] = {};
     ShownCells shown{};
+    // The last screen has been drawn, on the way out.
+    bool screen_finished = false;
     // Where the escape-sequence back end's bytes go: the console.
     HANDLE escape_output = nullptr;
 
@@ -85,6 +83,8 @@ struct State {
     // Set by the control handler, which wakes a waiting wait_key through it.
     HANDLE wake = nullptr;
     volatile std::sig_atomic_t* break_pending = nullptr;
+    // On the way out: the break key is taken and ignored until the process ends.
+    volatile LONG holding_break_key = 0;
     // The status of an end at once (the break key before the console watches it, a closed
     // window, a logoff or shutdown), set with the handler that uses it.
     std::uint8_t end_status = 0;
@@ -101,8 +101,11 @@ bool measure_window();
 // Gives the console back as it was found: modes, cursor, code page. Safe on any thread, also
 // more than once.
 void give_console_back();
-// On every way out, once the console has been given back: the size note, if there is one.
-void write_size_note();
+// On every way out, once the console has been given back: the end note, if there is one.
+void write_end_note();
+// The last present, or for escape sequences the last present with the pen reset and the
+// cursor shown; once.
+void finish_last_screen();
 
 // ---- cells.cpp ---------------------------------------------------------------------------
 void fill_glyphs();

@@ -36,7 +36,8 @@ ConsoleSettings read_settings(HANDLE input, HANDLE output) {
 }
 
 void compare(std::FILE* report, const char* name, unsigned long before, unsigned long after) {
-    if (before != after) std::fprintf(report, "%s: 0x%lx before, 0x%lx after\n", name, before, after);
+    if (before != after)
+        std::fprintf(report, "%s: 0x%lx before, 0x%lx after\n", name, before, after);
 }
 
 BOOL WINAPI let_pass(DWORD) {

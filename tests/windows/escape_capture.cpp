@@ -15,9 +15,9 @@ int main(int argument_count, char** arguments) {
     runtime_start();
     console_start();
     if (windows::state.output_kind != windows::Output::escape_sequences) return 3;
-    windows::state.escape_output = CreateFileA(arguments[1], GENERIC_WRITE, FILE_SHARE_READ,
-                                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                               nullptr);
+    windows::state.escape_output =
+        CreateFileA(arguments[1], GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (windows::state.escape_output == INVALID_HANDLE_VALUE) return 4;
     run_demonstration();
 }

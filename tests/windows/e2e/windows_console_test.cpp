@@ -54,7 +54,8 @@ TEST(WindowsConsole, IsGivenBackAsFoundOnEveryWayOut) {
         ASSERT_TRUE(wine::wait_for_title(session));
         if (c.height == nullptr) {
             session.send(ctrl_c);
-            ASSERT_TRUE(wait_until(session, [&] { return shows_break(session); }, "^C"));
+            ASSERT_TRUE(wait_until(
+                session, [&] { return shows_break(session); }, "^C"));
             EXPECT_FALSE(pass_script::seen(session, PassScreen::label_h))
                 << "the pause after the break went on to the label H";
         } else {

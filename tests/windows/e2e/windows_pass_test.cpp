@@ -37,12 +37,12 @@ TEST(WindowsKeys, EditTheLineAsOnTheTerminal) {
         const char* line;  // from the height's column, blanks after it included
     };
     const Step steps[] = {
-        {"12", "12 "},     {"\x13", "1  "},  // Ctrl-S
-        {"\x04", "12 "},                     // Ctrl-D
-        {"\x7f", "1  "},                     // Backspace
-        {"\x06", "12 "},                     // Ctrl-F
-        {"\x01", "   "},                     // Ctrl-A
-        {"9", "9  "},      {"\x1b", "   "},  // Esc
+        {"12", "12 "},   {"\x13", "1  "},  // Ctrl-S
+        {"\x04", "12 "},                   // Ctrl-D
+        {"\x7f", "1  "},                   // Backspace
+        {"\x06", "12 "},                   // Ctrl-F
+        {"\x01", "   "},                   // Ctrl-A
+        {"9", "9  "},    {"\x1b", "   "},  // Esc
         {"10\r", "10 "},
     };
     PtySession session(wine::launch());

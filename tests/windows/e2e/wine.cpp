@@ -72,8 +72,8 @@ testing::AssertionResult matches_fixture(const harness::PtySession& session,
         if (cell.fg == harness::default_colour) cell.fg = light_grey;
         if (cell.bg == harness::default_colour) cell.bg = black;
     }
-    const std::vector<std::string> differences = harness::compare_screens(
-        harness::load_screen_fixture(e2e::fixture_path(fixture)), actual);
+    const std::vector<std::string> differences =
+        harness::compare_screens(harness::load_screen_fixture(e2e::fixture_path(fixture)), actual);
     if (differences.empty()) return testing::AssertionSuccess();
     testing::AssertionResult failure = testing::AssertionFailure();
     failure << differences.size() << " differences from " << fixture << ":\n";

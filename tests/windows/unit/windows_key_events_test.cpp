@@ -102,27 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RecordCase{"a, down and up", {letter_a, release(letter_a)}, {{'a', 0}}},
         // The code page's letters, from UTF-16.
-        RecordCase{"y acute and s caron", {press('Y', 0x15, L'ý'), press('S', 0x1F, L'š')},
+        RecordCase{"y acute and s caron",
+                   {press('Y', 0x15, L'ý'), press('S', 0x1F, L'š')},
                    {{0xEC, 0}, {0xE7, 0}}},
         RecordCase{"a character the code page lacks", {press(0, 0, L'€')}, {}},
         // The line editor's keys keep their control codes.
-        RecordCase{"Enter, Esc, Backspace",
-                   {press(VK_RETURN, 0x1C, 13), press(VK_ESCAPE, 0x01, 27),
-                    press(VK_BACK, 0x0E, 8)},
-                   {{13, 0}, {27, 0}, {8, 0}}},
+        RecordCase{
+            "Enter, Esc, Backspace",
+            {press(VK_RETURN, 0x1C, 13), press(VK_ESCAPE, 0x01, 27), press(VK_BACK, 0x0E, 8)},
+            {{13, 0}, {27, 0}, {8, 0}}},
         RecordCase{"Esc and Enter without their characters, as wine's console may send them",
-                   {press(VK_ESCAPE, 0x01, 0), press(VK_RETURN, 0x1C, 0)}, {{27, 0}, {13, 0}}},
+                   {press(VK_ESCAPE, 0x01, 0), press(VK_RETURN, 0x1C, 0)},
+                   {{27, 0}, {13, 0}}},
         RecordCase{"Ctrl-A, Ctrl-S, Ctrl-D, Ctrl-F",
                    {press('A', 0x1E, 1, ctrl), press('S', 0x1F, 19, ctrl),
                     press('D', 0x20, 4, ctrl), press('F', 0x21, 6, ctrl)},
                    {{1, 0}, {19, 0}, {4, 0}, {6, 0}}},
-        RecordCase{"AltGr-V, an at sign on a Slovak keyboard", {press('V', 0x2F, L'@', alt_gr)},
+        RecordCase{"AltGr-V, an at sign on a Slovak keyboard",
+                   {press('V', 0x2F, L'@', alt_gr)},
                    {{'@', 0}}},
         // Keys without a character: the PC's scan codes.
-        RecordCase{"F1, with Shift too", {f1, release(f1), press(VK_F1, 0x3B, 0, shift)},
+        RecordCase{"F1, with Shift too",
+                   {f1, release(f1), press(VK_F1, 0x3B, 0, shift)},
                    {{0, 59}, {0, 59}}},
-        RecordCase{"F11 and F12", {press(VK_F11, 0x57, 0), press(VK_F12, 0x58, 0)},
-                   {{0, 133}, {0, 134}}},
+        RecordCase{
+            "F11 and F12", {press(VK_F11, 0x57, 0), press(VK_F12, 0x58, 0)}, {{0, 133}, {0, 134}}},
         RecordCase{"the grey up arrow, with Alt too",
                    {press(VK_UP, 0x48, 0, enhanced), press(VK_UP, 0x48, 0, enhanced | alt)},
                    {{0, 72}, {0, 72}}},
@@ -132,20 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                     press(VK_CAPITAL, 0x3A, 0)},
                    {}},
         // A key held down: one record with its count.
-        RecordCase{"x held for three repeats", {press('X', 0x2D, L'x', 0, 3)},
+        RecordCase{"x held for three repeats",
+                   {press('X', 0x2D, L'x', 0, 3)},
                    {{'x', 0}, {'x', 0}, {'x', 0}}},
-        RecordCase{"Right held for two repeats", {press(VK_RIGHT, 0x4D, 0, enhanced, 2)},
+        RecordCase{"Right held for two repeats",
+                   {press(VK_RIGHT, 0x4D, 0, enhanced, 2)},
                    {{0, 77}, {0, 77}}},
         // Alt and the keypad: the number's byte in the code page, whatever the console made.
         RecordCase{"Alt 160, composed by the console as its own a acute",
-                   alt_numpad({pad_1, pad_6, pad_0}, L'á'), {{0xA0, 0}}},
-        RecordCase{"Alt 2 5 6 6: past 255 the byte wraps", alt_numpad({pad_2, pad_5, pad_6, pad_6}, 0),
+                   alt_numpad({pad_1, pad_6, pad_0}, L'á'),
+                   {{0xA0, 0}}},
+        RecordCase{"Alt 2 5 6 6: past 255 the byte wraps",
+                   alt_numpad({pad_2, pad_5, pad_6, pad_6}, 0),
                    {{6, 0}}},
         RecordCase{"Alt 0 alone types nothing", alt_numpad({pad_0}, 0), {}},
         RecordCase{"Alt released after no digit, with a character the console gives",
-                   {release(press(VK_MENU, 0x38, L'ô', 0))}, {{0x93, 0}}},
+                   {release(press(VK_MENU, 0x38, L'ô', 0))},
+                   {{0x93, 0}}},
         RecordCase{"Alt released after no digit and no character",
-                   {press(VK_MENU, 0x38, 0, alt), release(press(VK_MENU, 0x38, 0, 0))}, {}}));
+                   {press(VK_MENU, 0x38, 0, alt), release(press(VK_MENU, 0x38, 0, 0))},
+                   {}}));
 
 TEST(KeyRecords, ClearingDropsTheRepeatsAndTheAltNumberUnderWay) {
     KeyEvents events{};
