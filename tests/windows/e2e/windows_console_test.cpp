@@ -20,10 +20,6 @@ struct WayOut {
     int status;
 };
 
-void PrintTo(const WayOut& c, std::ostream* out) {
-    *out << c.name;
-}
-
 std::string changes_left(const std::string& path) {
     std::ifstream file(path);
     if (!file) return "no report from console_around";
@@ -71,8 +67,9 @@ TEST(WindowsConsole, IsGivenBackAsFoundOnEveryWayOut) {
             session.send(c.answer);
         }
         wine::expect_status(session, c.status);
-        if (c.status == 255 && c.height != nullptr)
+        if (c.status == 255 && c.height != nullptr) {
             EXPECT_TRUE(shows(session, height_entry_column, 5, "12^C")) << session.screen_dump();
+        }
         EXPECT_EQ(changes_left(report), "");
     });
 }
