@@ -477,16 +477,20 @@ namespace {
 void add_pause_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
     for (const Pause& pause : pass_pauses) {
         std::vector<double> late;
+        std::vector<double> sleeps;
         for (const ProgramRun& run : runs.probed_one) {
-            if (completed(run)) {
-                late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
-            }
+            if (!completed(run)) continue;
+            late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
+            if (const auto n = sleeps_in_pause(run, run.passes.front(), pause))
+                sleeps.push_back(*n);
         }
         const auto spread = spread_of(late);
         if (!spread) continue;
+        const auto calls = spread_of(sleeps);
         lines.push_back("  pause " + std::string(pause.name) + " (" +
                         format_number(pause.nominal_ms, 0) + " ms): late by " +
-                        format_spread(*spread, 3, " ms"));
+                        format_spread(*spread, 3, " ms") +
+                        (calls ? ", calls that can sleep " + format_spread(*calls, 0) : ""));
     }
 }
 

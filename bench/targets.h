@@ -70,7 +70,7 @@ inline constexpr Target writes_one_pass{
     "x"};
 inline constexpr Target writes_further_pass{
     "write() calls, each further pass (5-pass run), against the moments a user can see",
-    Keep::at_most, 1, "x"};
+    Keep::at_most, 1, "x", "<= 1 per moment (1x)"};
 inline constexpr Target sleeps_per_pause{"calls that can sleep, in each pause of one pass",
                                          Keep::at_most, 1, ""};
 inline constexpr Target cpu_one_pass{"processor time, one pass (user + system)", Keep::report, 0,

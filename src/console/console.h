@@ -33,7 +33,9 @@ void set_background(std::uint8_t colour);
 void move_cursor(std::uint8_t x, std::uint8_t y);
 void pause_ms(std::uint16_t milliseconds);
 
-// The device operations of the two streams.
+// The device operations of the two streams once the console has bound them: what
+// standard_output holds is drawn at the cursor, and standard_input is filled with one edited
+// line.
 std::uint16_t console_write(text_stream& stream);
 std::uint16_t console_read_line(text_stream& stream);
 

@@ -171,8 +171,8 @@ void check_break() {
 // ---- Pauses ----------------------------------------------------------------------------
 
 // A pause reads no key, and a break pressed meanwhile is only recorded, to be acted on at the
-// next check. What the screen shows is brought to the
-// terminal first, so a cleared screen is seen during the pause that follows it, not after.
+// next check. What the screen shows is brought to the terminal first, so a cleared screen is
+// seen during the pause that follows it, not after.
 void pause_ms(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;
     platform::present();

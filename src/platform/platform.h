@@ -73,9 +73,16 @@ struct Screen {
 // reports none, at most max_columns x max_rows. Where there is no terminal the process ends
 // with one line on standard error and status 1.
 void open_terminal(Screen& screen);
-// Brings the terminal up to date with the grid, the cursor included, then puts the
-// terminal's settings back as they were, resets the pen and shows the cursor. Does nothing
-// when the terminal is not taken over, so every way out may call it.
+// The first step of every way out: brings the terminal up to date with the grid, the cursor
+// included, resets the pen and shows the cursor, and leaves its settings the program's; from
+// here until the process ends the keyboard's signals (interrupt, quit, suspend) are held, so
+// that no key typed now can change how the program ends. What is written to the terminal
+// next, past the console (the run-time error report), goes out before leave_terminal gives
+// the settings back: no flow-control key can hold it, no echo come before it.
+void finish_screen();
+// Puts the terminal's settings back as they were, after what finish_screen does where that
+// has not been done (a suspend, say). Does nothing when the terminal is not taken over, so
+// every way out may call it.
 void leave_terminal();
 // The break key: each press sets *break_pending and wakes a waiting wait_key, which then
 // gives the key code 3.

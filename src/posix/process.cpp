@@ -90,12 +90,12 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
     posix::write_quietly(STDERR_FILENO, bytes, count);
 }
 
-// Everything was written unbuffered already, and nothing registered to run at exit may run
-// after the terminal has been put back.
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(posix::state.session, bytes, count);
 }
 
+// Everything was written unbuffered already, and nothing registered to run at exit may run
+// after the terminal has been put back.
 void end_process(std::uint8_t status) {
     posix::write_end_note();
     _exit(status);

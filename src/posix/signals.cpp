@@ -34,6 +34,9 @@ constexpr int handed_on_signals[] = {
 
 constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
+// What the terminal's own settings send for a key: interrupt, quit, suspend.
+constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
+
 void wake() {
     if (state.wake_write < 0) return;
     const int saved_errno = errno;
@@ -171,6 +174,14 @@ void drain_wakeups() {
     std::uint8_t bytes[64];
     while (retry_interrupted([&] { return read(state.wake_read, bytes, sizeof bytes); }) > 0) {
     }
+}
+
+void hold_keyboard_signals() {
+    sigset_t keyboard;
+    sigemptyset(&keyboard);
+    for (const int signal : keyboard_signals)
+        sigaddset(&keyboard, signal);
+    sigprocmask(SIG_BLOCK, &keyboard, nullptr);
 }
 
 // Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).

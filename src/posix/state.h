@@ -58,6 +58,9 @@ struct State {
     // The program itself gave the terminal back for a suspend, or found itself continued in
     // the background, and takes the terminal again on a continue in the foreground.
     bool suspended = false;
+    // On the way out, the last screen has gone: what is written after it (the report) must
+    // not be drawn over when the settings go back.
+    bool screen_finished = false;
     // The status of an end at once: a signal that ends the program, or a terminal gone away.
     // Set by take_over_interrupts, which comes before the terminal is opened and so before
     // anything can end the program at once.
@@ -133,6 +136,10 @@ void watch_terminal_signals();
 void stop_with_suspend_signal();
 // Empties the self-pipe; the flags in `state.events` say what woke it.
 void drain_wakeups();
+// From the way out until the process ends: SIGINT, SIGQUIT and SIGTSTP blocked, so that
+// once the terminal's own settings are back a key typed can neither end the program
+// otherwise nor stop it; what arrives is dropped with the process.
+void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // The grid to the terminal through the renderer; a terminal that takes no more has gone away.

@@ -124,6 +124,7 @@ bool wait_for_foreground() {
 }
 
 [[noreturn]] void end_on_hang_up() {
+    platform::finish_screen();
     platform::leave_terminal();
     write_end_note();
     _exit(state.end_status);
@@ -182,10 +183,18 @@ void open_terminal(Screen& screen) {
     }
 }
 
-// The screen keeps what was drawn; the descriptor stays open until the process ends.
+// The screen keeps what was drawn; the descriptor stays open until the process ends. Best
+// effort: this runs on the way out, also when the terminal has already gone.
+void finish_screen() {
+    posix::hold_keyboard_signals();
+    if (!state.screen_finished) state.screen_finished = posix::send_last_screen();
+}
+
+// The drain of TCSADRAIN lets whatever went out after the last screen (the report) reach the
+// terminal under the program's own settings, so that a Ctrl-S typed now holds nothing.
 void leave_terminal() {
-    // Best effort: this runs on the way out, also when the terminal has already gone.
-    if (!posix::send_last_screen()) return;
+    if (state.session.held == 0) return;
+    if (!state.screen_finished) posix::send_last_screen();
     posix::leave_raw_mode();
     state.session.held = 0;
 }

@@ -47,10 +47,13 @@ bool error_location_set() {
     error_location = location;
     close_stream(standard_input);
     close_stream(standard_output);
-    // The terminal gets its own settings back before anything reaches it past the console.
+    // The report follows the last screen while the terminal's settings are still the
+    // program's, so that no key typed meanwhile (Ctrl-S, a quit or suspend key) can hold it
+    // or change how the program ends; only then are the settings and the handling put back.
+    platform::finish_screen();
+    if (error_location_set()) write_error_report();
     platform::leave_terminal();
     platform::put_back_signal_handling();
-    if (error_location_set()) write_error_report();
     platform::end_process(static_cast<std::uint8_t>(exit_code & 0xFF));
 }
 

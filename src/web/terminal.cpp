@@ -46,6 +46,12 @@ void open_terminal(Screen& screen) {
 
 // Afterwards only standard output reaches the widget, as on a terminal that has been given
 // back.
+// A page has no settings of its own to give back and no keys that signal, so the screen is
+// finished by leaving at once.
+void finish_screen() {
+    leave_terminal();
+}
+
 void leave_terminal() {
     if (terminal::leave(state.session, web::widget)) state.session.held = 0;
 }

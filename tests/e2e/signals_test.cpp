@@ -321,5 +321,59 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
     });
 }
 
+// ---- Keys typed while the program ends --------------------------------------------------
+
+struct KeyDuringTheEnd {
+    const char* name;
+    std::string_view key;
+    // Whether the report must stand on the screen afterwards. A quit or suspend key, with the
+    // terminal's own settings back, throws away the output not yet shown, as those settings
+    // ask (no NOFLSH), and the report with it if it came late enough.
+    bool report_kept;
+};
+
+// A paste still arriving while the program ends with its report: once the terminal's own
+// settings are back, its signal keys and flow control work again, and none of them may
+// change how the program ends or hold the report. Each key is sent again and again from
+// the Enter that ends the program until it has ended, on several programs at once. (Ctrl-C
+// is the break key until then, and would end the program before the report.)
+TEST(Signals, KeysTypedDuringTheEndNeitherChangeItNorHoldTheReport) {
+    const KeyDuringTheEnd keys[] = {
+        {"Ctrl-\\ (quit)", "\x1c", false},
+        {"Ctrl-Z (suspend)", "\x1a", false},
+        {"Ctrl-S (stop the output)", "\x13", true},
+    };
+    constexpr int runs_per_key = 6;
+    std::vector<KeyDuringTheEnd> cases;
+    for (const KeyDuringTheEnd& key : keys)
+        cases.insert(cases.end(), runs_per_key, key);
+    run_concurrently(cases, [](const KeyDuringTheEnd& c) {
+        SCOPED_TRACE(c.name);
+        PtySession session;
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        session.send(std::string("abc") + std::string(enter));
+        // As fast as a paste comes: the end, from the Enter on, takes about a millisecond.
+        const auto deadline = Clock::now() + 3s;
+        while (!session.has_exited() && !session.is_stopped() && Clock::now() < deadline) {
+            for (int typed = 0; typed < 50; ++typed) {
+                session.send(c.key);
+                std::this_thread::sleep_for(20us);
+            }
+            session.pump_for(1us);
+        }
+        const std::optional<harness::ExitInfo> end = session.wait_exit(3s);
+        ASSERT_TRUE(end.has_value())
+            << c.name << ": " << (session.is_stopped() ? "stopped" : "still running")
+            << " after the end began; the screen:\n"
+            << session.screen_dump();
+        EXPECT_EQ(end_seen(*end), "exit status 106") << c.name;
+        if (c.report_kept) {
+            EXPECT_TRUE(shows(session, 1, 6, report_line(106, error_sites::height_read_check)))
+                << session.screen_dump();
+        }
+        expect_settings_restored(session);
+    });
+}
+
 }  // namespace
 }  // namespace e2e

@@ -137,6 +137,8 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     auto& s = state();
     if (s.standard_output_error != 0) return s.standard_output_error;
     if (s.standard_output.empty()) {
+        s.record.screen_finished_before_output =
+            !s.record.terminal_open || s.record.screen_finished;
         s.record.terminal_left_before_output = !s.record.terminal_open || s.record.terminal_left;
     }
     s.standard_output.append(reinterpret_cast<const char*>(bytes), count);
@@ -196,11 +198,19 @@ void open_terminal(Screen& screen) {
     screen.rows = state().rows;
 }
 
-// As on a real terminal, leaving first shows the grid as it stands.
+// As on a real terminal, finishing the screen shows the grid as it stands, and leaving does
+// where it has not been finished.
+void finish_screen() {
+    auto& s = state();
+    if (!s.record.terminal_open || s.record.terminal_left || s.record.screen_finished) return;
+    show_grid(*s.screen);
+    s.record.screen_finished = true;
+}
+
 void leave_terminal() {
     auto& s = state();
     if (!s.record.terminal_open || s.record.terminal_left) return;
-    show_grid(*s.screen);
+    if (!s.record.screen_finished) show_grid(*s.screen);
     s.record.terminal_left = true;
 }
 

@@ -43,13 +43,16 @@ struct Record {
     bool interrupts_taken = false;
     bool interrupts_restored = false;
     bool terminal_open = false;
+    bool screen_finished = false;
     bool terminal_left = false;
     int presents = 0;
     int beeps = 0;
     int discards = 0;
     // Every sleep, in milliseconds, in order.
     std::vector<std::uint16_t> sleeps;
-    // What the report writer saw of the terminal when it wrote: whether it had been left.
+    // What the report writer saw of the terminal when it wrote: whether its screen had been
+    // finished, and whether it had been left.
+    bool screen_finished_before_output = false;
     bool terminal_left_before_output = false;
     // Key waits that began while the grid held cells or a cursor the terminal had not been
     // shown: the user would have typed blind.

@@ -97,14 +97,17 @@ TEST(EndSequence, DrawsWhatTheOutputStreamStillHoldsAndClosesBoth) {
     EXPECT_EQ(standard_output.mode, StreamMode::closed);
 }
 
-TEST(EndSequence, GivesTheTerminalBackBeforeTheReportReachesIt) {
+// The last screen first, so the report stands after it; the terminal's settings only after
+// the report, so that no key typed meanwhile can hold it.
+TEST(EndSequence, WritesTheReportBetweenTheLastScreenAndGivingTheTerminalBack) {
     test_device::start();
     static platform::Screen screen;
     platform::open_terminal(screen);
     EXPECT_EQ(status_of([] { run_error(207, CodeLocation{0, 0x00E1}); }), 207);
     EXPECT_TRUE(memory_platform::record().terminal_left);
     EXPECT_TRUE(memory_platform::record().interrupts_restored);
-    EXPECT_TRUE(memory_platform::record().terminal_left_before_output);
+    EXPECT_TRUE(memory_platform::record().screen_finished_before_output);
+    EXPECT_FALSE(memory_platform::record().terminal_left_before_output);
 }
 
 }  // namespace
