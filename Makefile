@@ -23,7 +23,7 @@ PREFIX ?= /usr/local
 MAINTAINER ?=
 
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
-        install uninstall package package-test web-deps web web-test screenshot
+        install uninstall package package-test web web-test screenshot
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -113,21 +113,22 @@ fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # The page: build-web/outflow.html, the program as WebAssembly with its terminal widget in
-# one file, and its tests in headless Chromium.
-web-deps:
+# one file, and its tests in headless Chromium and Firefox ESR.
+web:
 	@$(INSTALL) build web
 	@scripts/install-node-modules.sh
-
-web: web-deps
 	@cmake --preset web $(WERROR) >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 	@echo "$(CURDIR)/build-web/outflow.html"
 
 web-test: web
-	@node --test web/tests/page.test.mjs
+	@node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs
 
+# The README's pictures of the page, on a desktop and on a phone, in build-web/; copied into
+# docs/ only when asked, with UPDATE=1, so that no build changes a tracked file.
 screenshot: web
-	@node web/tests/screenshot.mjs docs/screenshot.png
+	@node web/tests/screenshot.mjs build-web/screenshot.png build-web/screenshot-phone.png
+	@[ -z "$(UPDATE)" ] || cp build-web/screenshot.png build-web/screenshot-phone.png docs/
 
 format:
 	@$(FORMATTER)

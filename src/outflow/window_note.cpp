@@ -1,9 +1,8 @@
 #include "outflow/window_note.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <string_view>
 
 #include "console/console.h"
 #include "outflow/texts.h"
@@ -15,17 +14,42 @@ namespace {
 // still shows all of it.
 constexpr unsigned least_rows = texts::repeat_prompt_place.row;
 
+// The line is put together by hand: a formatted print would bring the C library's whole
+// formatter, floating point included, into the page's program for this one line.
+struct Line {
+    char bytes[platform::end_note_capacity];
+    std::size_t length = 0;
+
+    void add(std::string_view text) {
+        for (const char byte : text) {
+            if (length < sizeof bytes) bytes[length++] = byte;
+        }
+    }
+
+    void add(unsigned value) {
+        unsigned scale = 1;
+        while (value / scale >= 10)
+            scale *= 10;
+        for (; scale > 0; scale /= 10)
+            add(std::string_view{&"0123456789"[value / scale % 10], 1});
+    }
+};
+
 }  // namespace
 
 void note_small_window() {
     const unsigned columns = console.window_right - console.window_left + 1u;
     const unsigned rows = console.window_bottom - console.window_top + 1u;
     if (columns >= texts::screen_columns && rows >= least_rows) return;
-    char line[platform::end_note_capacity];
-    const int length = std::snprintf(
-        line, sizeof line, "outflow: the terminal was %ux%u; the picture needs %ux%u\n", columns,
-        rows, unsigned{texts::screen_columns}, unsigned{texts::screen_rows});
-    if (length <= 0) return;
-    platform::set_end_note(reinterpret_cast<const std::uint8_t*>(line),
-                           std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line));
+    Line line;
+    line.add("outflow: the terminal was ");
+    line.add(columns);
+    line.add("x");
+    line.add(rows);
+    line.add("; the picture needs ");
+    line.add(unsigned{texts::screen_columns});
+    line.add("x");
+    line.add(unsigned{texts::screen_rows});
+    line.add("\n");
+    platform::set_end_note(reinterpret_cast<const std::uint8_t*>(line.bytes), line.length);
 }

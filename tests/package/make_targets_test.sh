@@ -82,7 +82,6 @@ package-test  dpkg-deb                                             dpkg
 package-test  dpkg-parsechangelog                                  dpkg-dev
 package-test  readelf                                              binutils
 package-test  make                                                 make
-web-deps      npm                                                  npm
 web           emcc                                                 emscripten
 web           cmake                                                cmake
 web           node                                                 nodejs
@@ -91,6 +90,7 @@ web-test      cmake                                                cmake
 web-test      emcc                                                 emscripten
 web-test      node                                                 nodejs
 web-test      chromium                                             chromium
+web-test      firefox-esr                                          firefox-esr
 web-test      /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf  fonts-dejavu-core
 screenshot    cmake                                                cmake
 screenshot    emcc                                                 emscripten

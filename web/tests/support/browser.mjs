@@ -1,5 +1,6 @@
-// Debian's Chromium, headless, driven through the DevTools protocol by puppeteer-core: the
-// page opened from disk as a student would open it, the keys typed as on a keyboard.
+// Debian's Chromium, headless, driven through the DevTools protocol, and Debian's Firefox ESR,
+// headless, driven through WebDriver BiDi, both by puppeteer-core: the page opened from disk
+// as a student would open it, the keys typed as on a keyboard.
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -11,15 +12,42 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const sourceRoot = join(here, '..', '..', '..');
 export const pagePath = process.env.OUTFLOW_PAGE ?? join(sourceRoot, 'build-web', 'outflow.html');
 export const pageUrl = pathToFileURL(pagePath).href;
-const chromium = process.env.OUTFLOW_CHROMIUM ?? '/usr/bin/chromium';
+const executables = {
+    chromium: process.env.OUTFLOW_CHROMIUM ?? '/usr/bin/chromium',
+    firefox: process.env.OUTFLOW_FIREFOX ?? '/usr/bin/firefox-esr',
+};
 const inPage = readFileSync(join(here, 'in_page.js'), 'utf8');
 
 // Generous: the machine may be busy, and a wait ends as soon as the screen is there.
 export const deadlineMs = 20000;
 
-// A fresh profile each time, and nothing that talks to the network on its own.
-export async function launchBrowser() {
+// What a reader may have asked of the system, as the page's media queries see it.
+export const noPreferences = { reducedMotion: false, moreContrast: false, coarsePointer: false };
+
+// Firefox takes them as preferences at its start; Chromium emulates them on each page.
+function firefoxPreferences({ reducedMotion, moreContrast, coarsePointer }) {
+    const preferences = {};
+    if (reducedMotion) preferences['ui.prefersReducedMotion'] = 1;
+    if (moreContrast) preferences['ui.useAccessibilityTheme'] = 1;
+    // A touch screen alone: coarse, without hover.
+    if (coarsePointer) {
+        preferences['ui.primaryPointerCapabilities'] = 1;
+        preferences['ui.allPointerCapabilities'] = 1;
+    }
+    return preferences;
+}
+
+async function launch(engine, preferences) {
+    if (engine === 'firefox') {
+        return puppeteer.launch({
+            browser: 'firefox',
+            executablePath: executables.firefox,
+            headless: true,
+            extraPrefsFirefox: firefoxPreferences(preferences),
+        });
+    }
     const profile = mkdtempSync(join(tmpdir(), 'outflow-chromium-'));
+    // A fresh profile each time, and nothing that talks to the network on its own.
     const args = [
         '--headless',
         '--disable-gpu',
@@ -31,18 +59,49 @@ export async function launchBrowser() {
     ];
     // Chromium's sandbox refuses to run as root.
     if (process.getuid?.() === 0) args.unshift('--no-sandbox');
-    const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+    const browser = await puppeteer.launch({ executablePath: executables.chromium, headless: true, args });
+    // Chromium may still be writing its profile as it goes.
+    browser.once('disconnected', () => {
+        try {
+            rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+        } catch {
+            // Left for the system's cleaning of its temporary files.
+        }
+    });
+    return browser;
+}
+
+// One engine: its browsers, started when first asked for (Firefox needs one for each set of
+// preferences), and what it can do beyond the page.
+export function launchBrowser(engine = 'chromium') {
+    const browsers = new Map();
+    const browserFor = (preferences) => {
+        const key = engine === 'firefox' ? JSON.stringify(preferences) : '';
+        if (!browsers.has(key)) browsers.set(key, launch(engine, preferences));
+        return browsers.get(key);
+    };
     return {
-        browser,
+        engine,
+        // The DevTools protocol: the processor metrics, the audio graph, the accessibility
+        // tree as Chromium builds it.
+        devTools: engine === 'chromium',
+        get browser() {
+            return browserFor(noPreferences);
+        },
+        browserFor,
         async close() {
-            await browser.close();
-            rmSync(profile, { recursive: true, force: true });
+            for (const browser of browsers.values()) await (await browser).close();
         },
     };
 }
 
 // The page in a context of its own, with what went wrong on it and every request it made.
-export async function openPage(browser, viewport = { width: 1100, height: 800 }) {
+// options: { viewport, preferences, url }, or a viewport alone.
+export async function openPage(engine, options = {}) {
+    const { viewport = { width: 1100, height: 800 }, preferences = noPreferences, url = pageUrl } =
+        'width' in options ? { viewport: options } : options;
+    const wanted = { ...noPreferences, ...preferences };
+    const browser = await (typeof engine.browserFor === 'function' ? engine.browserFor(wanted) : engine);
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const problems = [];
@@ -52,9 +111,23 @@ export async function openPage(browser, viewport = { width: 1100, height: 800 })
         if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
     });
     page.on('request', (request) => requests.push(request.url()));
-    await page.setViewport(viewport);
+    if (engine.engine !== 'firefox') {
+        // Through a session of its own, which puppeteer's emulation does not know of: its
+        // list of features lacks prefers-contrast. The session lives as long as the page.
+        const emulation = await page.createCDPSession();
+        await emulation.send('Emulation.setEmulatedMedia', {
+            features: [
+                { name: 'prefers-reduced-motion', value: wanted.reducedMotion ? 'reduce' : 'no-preference' },
+                { name: 'prefers-contrast', value: wanted.moreContrast ? 'more' : 'no-preference' },
+            ],
+        });
+    }
+    // Chromium's touch emulation makes its pointer coarse.
+    await page.setViewport({ ...viewport, ...(wanted.coarsePointer ? { hasTouch: true, isMobile: true } : {}) });
     await page.evaluateOnNewDocument(inPage);
-    await page.goto(pageUrl, { waitUntil: 'load' });
+    await page.goto(url, { waitUntil: 'load' });
+    // The page's window has the focus, as the one a student has just opened.
+    await page.bringToFront();
     return { page, context, problems, requests };
 }
 

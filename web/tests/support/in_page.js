@@ -59,12 +59,15 @@ window.outflowTest = (() => {
     }
 
     // A condition on the screen or the run: { text, column, row }, { cursor: {column, row} },
-    // { ended: true }, or { all: [conditions] }.
+    // { ended: true }, { announced: text }, or { all: [conditions] }.
     function holds(condition) {
         if (condition.all !== undefined) return condition.all.every(holds);
         if (condition.ended) {
             const run = window.outflowPage.run;
             return run !== null && run.exitStatus !== null && !document.getElementById('status').hidden;
+        }
+        if (condition.announced !== undefined) {
+            return announcements.some((text) => text.includes(condition.announced));
         }
         if (condition.cursor !== undefined) {
             const at = cursor();
@@ -77,7 +80,7 @@ window.outflowTest = (() => {
     // Resolves with the time on the page's clock at which the condition first held.
     function waitFor(condition, deadlineMs) {
         return new Promise((resolve, reject) => {
-            const events = ['outflow-output', 'outflow-exit'];
+            const events = ['outflow-output', 'outflow-exit', 'outflow-test-announced'];
             let timer = null;
             const stop = () => {
                 events.forEach((name) => window.removeEventListener(name, check));
@@ -97,5 +100,46 @@ window.outflowTest = (() => {
         });
     }
 
-    return { rowText, cursor, snapshot, dump, holds, waitFor };
+    // Every text the page's polite announcer has held, in order.
+    const announcements = [];
+    document.addEventListener('DOMContentLoaded', () => {
+        const announcer = document.getElementById('announcer');
+        if (announcer === null) return;
+        new MutationObserver(() => {
+            if (announcer.textContent === '') return;
+            announcements.push(announcer.textContent);
+            window.dispatchEvent(new CustomEvent('outflow-test-announced'));
+        }).observe(announcer, { childList: true, characterData: true, subtree: true });
+    });
+
+    // When the widget first drew what the program wrote: the frame after it took the bytes.
+    const timing = { firstDrawnAt: null };
+    window.addEventListener('outflow-output', () => {
+        if (timing.firstDrawnAt !== null || timing.drawing) return;
+        timing.drawing = true;
+        requestAnimationFrame(() => {
+            timing.firstDrawnAt = performance.now();
+        });
+    });
+
+    // Every write of the program to the widget, caught on its way in: createOutflow is
+    // wrapped as the program's script defines it.
+    const writes = [];
+    let createOutflow;
+    Object.defineProperty(window, 'createOutflow', {
+        configurable: true,
+        get: () => createOutflow,
+        set: (made) => {
+            createOutflow = (module) => {
+                const { writeTerminal } = module.page;
+                module.page.writeTerminal = (bytes) => {
+                    writes.push({ at: performance.now(), bytes: Array.from(bytes) });
+                    writeTerminal(bytes);
+                };
+                return made(module);
+            };
+        },
+    });
+
+    return { rowText, cursor, snapshot, dump, holds, waitFor, announcements, timing, writes };
 })();
