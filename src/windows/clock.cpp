@@ -1,4 +1,4 @@
-// Pauses to a deadline on the performance counter, slept for rather than spun: a sleep may
+// Pauses to a deadline on the performance counter, slept for rather than spun. A sleep may
 // end a little early or late by the system's timer tick, so each one is followed by a look
 // at the counter, and a pause ends only once the deadline has passed.
 
@@ -7,24 +7,31 @@
 namespace windows {
 namespace {
 
-LONGLONG counter_now() {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
+constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
 
-LONGLONG counter_frequency() {
+std::int64_t nanoseconds_now(void*) {
     LARGE_INTEGER frequency{};
+    LARGE_INTEGER now{};
     QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
+    QueryPerformanceCounter(&now);
+    // In two parts, so that the product stays within 64 bits for years of uptime.
+    const std::int64_t seconds = now.QuadPart / frequency.QuadPart;
+    const std::int64_t rest = now.QuadPart % frequency.QuadPart;
+    return seconds * 1000 * nanoseconds_per_millisecond +
+           rest * 1000 * nanoseconds_per_millisecond / frequency.QuadPart;
 }
 
-// Rounded up, so that a sleep is never shorter than what is left, and at least 1 ms, so that
-// a few counts left never turn into a loop of zero-length sleeps.
-DWORD milliseconds_until(LONGLONG deadline, LONGLONG now, LONGLONG frequency) {
-    const LONGLONG left = deadline - now;
-    return static_cast<DWORD>((left * 1000 + frequency - 1) / frequency);
+// Rounded up, so that a sleep is never shorter than what is left, and so at least 1 ms: a few
+// nanoseconds left never turn into a loop of zero-length sleeps.
+bool sleep_until(void*, std::int64_t deadline) {
+    const std::int64_t left = deadline - nanoseconds_now(nullptr);
+    if (left <= 0) return true;
+    Sleep(
+        static_cast<DWORD>((left + nanoseconds_per_millisecond - 1) / nanoseconds_per_millisecond));
+    return nanoseconds_now(nullptr) >= deadline;
 }
+
+constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
 
 }  // namespace
 }  // namespace windows
@@ -32,10 +39,8 @@ DWORD milliseconds_until(LONGLONG deadline, LONGLONG now, LONGLONG frequency) {
 namespace platform {
 
 void sleep_ms(std::uint16_t milliseconds) {
-    const LONGLONG frequency = windows::counter_frequency();
-    const LONGLONG deadline = windows::counter_now() + (milliseconds * frequency + 999) / 1000;
-    for (LONGLONG now = windows::counter_now(); now < deadline; now = windows::counter_now())
-        Sleep(windows::milliseconds_until(deadline, now, frequency));
+    terminal::pause(windows::state.session, windows::console_display, windows::pause_clock,
+                    milliseconds);
 }
 
 }  // namespace platform

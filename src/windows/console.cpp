@@ -136,7 +136,8 @@ void finish_last_screen() {
     if (state.screen_finished) return;
     state.screen_finished = true;
     if (state.output_kind == Output::cells) {
-        platform::present();
+        state.session.present_due = false;
+        present_cells();
     } else {
         leave_escape_sequences();
     }

@@ -41,6 +41,7 @@ KeyPress wait_key() {
         }
         KeyPress key{};
         if (windows::next_key(state.key_events, key)) return key;
+        terminal::show_due_present(state.session, windows::console_display);
         HANDLE waited[2] = {state.input, state.wake};
         const DWORD woke = WaitForMultipleObjects(2, waited, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) {

@@ -3,6 +3,20 @@
 #include "windows/state.h"
 
 namespace windows {
+namespace {
+
+void show_grid(const void*, terminal::Session& session) {
+    if (session.held == 0) return;
+    if (state.output_kind == Output::cells) {
+        present_cells();
+    } else {
+        present_escape_sequences(false);
+    }
+}
+
+}  // namespace
+
+constinit const terminal::Display console_display{nullptr, show_grid};
 
 // The whole window again, as far as the grid fits it.
 void repaint() {
@@ -18,15 +32,10 @@ void repaint() {
 
 namespace platform {
 
-// Before the console is taken over, and once it has been given back, nothing is drawn.
+// Shown when the program next waits or writes past the console: before the console is taken
+// over, and once it has been given back, nothing is drawn.
 void present() {
-    using windows::state;
-    if (state.session.held == 0) return;
-    if (state.output_kind == windows::Output::cells) {
-        windows::present_cells();
-    } else {
-        windows::present_escape_sequences(false);
-    }
+    terminal::request_present(windows::state.session);
 }
 
 void beep() {

@@ -91,12 +91,14 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
 
 // Where standard output takes no more (a closed pipe, a full disk) the rest is given up.
 int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(windows::state.session, windows::console_display);
     windows::state.wrote_standard_output = true;
     if (windows::write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count)) return 0;
     return windows::error_number(GetLastError());
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(windows::state.session, windows::console_display);
     windows::write_fully(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }
 

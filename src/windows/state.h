@@ -122,6 +122,8 @@ void present_escape_sequences(bool forget);
 void leave_escape_sequences();
 
 // ---- output.cpp --------------------------------------------------------------------------
+// The grid to the console, as the session shows it before the program waits.
+extern const terminal::Display console_display;
 // The whole window drawn again from the grid, after a change of its size or place.
 void repaint();
 
