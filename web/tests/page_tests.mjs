@@ -526,8 +526,9 @@ export function definePageTests(engineName) {
             await waitFor(page, { all: [text(17, 5, '1 '), { cursor: { column: 18, row: 5 } }] });
             await (await key('escape')).tap();
             await waitFor(page, { cursor: { column: 17, row: 5 } });
-            await phoneInput(page, [{ inputType: 'deleteContentBackward' }, insertText('7')]);
-            await waitFor(page, text(17, 5, '7'));
+            // The phone keyboard's own Backspace.
+            await phoneInput(page, [insertText('7'), insertText('8'), { inputType: 'deleteContentBackward' }]);
+            await waitFor(page, { all: [text(17, 5, '7 '), { cursor: { column: 18, row: 5 } }] });
             assert.equal(await page.evaluate(() => document.activeElement === window.outflowPage.terminal.textarea),
                 true, 'the keys leave the focus in the widget');
             await (await key('break')).tap();
@@ -645,6 +646,16 @@ export function definePageTests(engineName) {
         }, { preferences: { reducedMotion: true } });
     });
 
+    // WCAG's contrast ratio of a colour (#rrggbb) on black.
+    function contrastOnBlack(colour) {
+        const channel = (offset) => {
+            const value = parseInt(colour.slice(offset, offset + 2), 16) / 255;
+            return value <= 0.04045 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+        };
+        const luminance = 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+        return (luminance + 0.05) / 0.05;
+    }
+
     async function axeViolations(page, context) {
         await page.evaluate(axeSource);
         return page.evaluate(async (within) => {
@@ -664,6 +675,12 @@ export function definePageTests(engineName) {
                 assert.deepEqual(await axeViolations(page, context), [], moreContrast ? 'more contrast' : 'default');
                 const theme = await page.evaluate(() => window.outflowPage.terminal.options.theme);
                 assert.equal(theme.red === '#aa0000', !moreContrast, 'the PC palette only by default');
+                if (moreContrast) {
+                    // Every colour a cell can show, not only the ones this pass shows.
+                    const weak = Object.entries(theme)
+                        .filter(([name, colour]) => !['black', 'background', 'cursorAccent', 'selectionBackground'].includes(name) && contrastOnBlack(colour) < 4.5);
+                    assert.deepEqual(weak, [], 'colours under 4.5:1 on black');
+                }
             }, { preferences: { moreContrast } });
         }
     });
