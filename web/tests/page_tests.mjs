@@ -239,7 +239,7 @@ export function definePageTests(engineName) {
 
     test('the whole screen fits every device, in the share of the room it should take', async (t) => {
         const measured = new Map();
-        t.diagnostic('device | viewport | font px | row, display px | share of width / height');
+        t.diagnostic(`device (${engineName}) | viewport | font px | row, display px | share of width / height`);
         for (const device of devices) {
             await withPage(async ({ page }) => {
                 await waitFor(page, titleShown);
@@ -445,14 +445,16 @@ export function definePageTests(engineName) {
         }, delayMs);
     }
 
-    test('Ctrl+C pressed at once after a restart, before the program has started, ends the new run', async (t) => {
+    test('Ctrl+C pressed at once after a restart ends the new run', async () => {
         await withPage(async ({ page }) => {
             await waitFor(page, titleShown);
             await pressCtrlC(page);
             await expectEnd(page, 255);
             for (const delayMs of [0, 1, 2, 3, 5]) {
                 const mainStartedAt = await breakKeyAfterRestart(page, delayMs);
-                t.diagnostic(`${delayMs} ms: ${mainStartedAt === null ? 'before' : 'after'} the program's start`);
+                // The restart has begun the run before it returns: no press comes before the
+                // run watches the key.
+                assert.notEqual(mainStartedAt, null, `${delayMs} ms`);
                 await expectEnd(page, 255);
                 // The break is seen at the first check, after the title is drawn.
                 assert.equal((await rowText(page, 1)).trimEnd(), `${title}^C`, `${delayMs} ms`);
