@@ -96,6 +96,7 @@ screenshot    cmake                                                cmake
 screenshot    emcc                                                 emscripten
 screenshot    node                                                 nodejs
 screenshot    chromium                                             chromium
+screenshot    cp                                                   coreutils
 clean         rm                                                   coreutils
 TABLE
 )
