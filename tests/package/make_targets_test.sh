@@ -96,6 +96,7 @@ screenshot    cmake                                                cmake
 screenshot    emcc                                                 emscripten
 screenshot    node                                                 nodejs
 screenshot    chromium                                             chromium
+screenshot    cp                                                   coreutils
 windows       cmake                                                cmake
 windows       x86_64-w64-mingw32-g++-posix                         g++-mingw-w64-x86-64-posix
 windows-package cmake                                              cmake
