@@ -158,13 +158,15 @@ FigureRow writes_row(const Target& target, std::optional<double> writes,
 }
 
 void add_write_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
-    const int further = 4;
+    const int further = five_passes - 1;
     rows.push_back(writes_row(targets::writes_one_pass, median_of(runs.probed_one, writes_of),
                               median_of(runs.floor_probed, writes_of), true,
                               first_failure(runs.probed_one)));
-    rows.push_back(writes_row(targets::writes_further_pass,
-                              median_extra(runs.probed_five, runs.probed_one, further, writes_of),
-                              std::nullopt, false, first_failure(runs.probed_five)));
+    rows.push_back(
+        writes_row(targets::writes_further_pass,
+                   median_extra(runs.probed_five, runs.probed_one, further, writes_of),
+                   median_extra(runs.floor_probed_five, runs.floor_probed, further, writes_of),
+                   false, first_failure(runs.probed_five)));
 }
 
 // The sleeping calls of every pause of the counted one-pass runs.
@@ -594,6 +596,7 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.hundred, "hundred-pass", lines);
     add_failures(runs.floor_plain, "floor one-pass", lines);
     add_failures(runs.floor_probed, "counted floor one-pass", lines);
+    add_failures(runs.floor_probed_five, "counted floor five-pass", lines);
     add_failures(runs.floor_ten, "floor ten-pass", lines);
     return lines;
 }
