@@ -1,7 +1,10 @@
-// Pauses sleep on the monotonic clock instead of spinning, to an absolute deadline, so that
-// signals on the way neither shorten nor lengthen them.
+// Pauses sleep on the monotonic clock instead of spinning, to an absolute deadline. A pause is
+// one sleep: a poll of a timer set to the deadline together with the self-pipe, so that a
+// continue or a resize during the pause repaints at once rather than when it ends, and a
+// timer's expiry, unlike a poll's own timeout, has no slack added.
 
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <time.h>
 
 #include <cerrno>
@@ -11,70 +14,57 @@
 namespace posix {
 namespace {
 
-constexpr long nanoseconds_per_second = 1000000000L;
-// The end of a pause is slept for absolutely, never in a poll.
-constexpr long final_sleep_ns = 200000L;
+constexpr std::int64_t nanoseconds_per_second = 1000000000;
 
-timespec deadline_after(std::uint16_t milliseconds) {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += (milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= nanoseconds_per_second) {
-        deadline.tv_nsec -= nanoseconds_per_second;
-        ++deadline.tv_sec;
-    }
-    return deadline;
-}
-
-// What is left until the deadline; false once it has passed.
-bool time_left(const timespec& deadline, timespec& left) {
+std::int64_t nanoseconds_now(void*) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    left.tv_sec = deadline.tv_sec - now.tv_sec;
-    left.tv_nsec = deadline.tv_nsec - now.tv_nsec;
-    if (left.tv_nsec < 0) {
-        left.tv_nsec += nanoseconds_per_second;
-        --left.tv_sec;
-    }
-    return left.tv_sec > 0 || (left.tv_sec == 0 && left.tv_nsec > 0);
+    return std::int64_t{now.tv_sec} * nanoseconds_per_second + now.tv_nsec;
 }
 
-// A poll may end late by a thousandth of its timeout (the kernel's slack for it), so it waits
-// only for most of the pause; an absolute sleep, whose slack is a few microseconds, ends it.
-bool poll_time_left(const timespec& deadline, timespec& wait) {
-    if (!time_left(deadline, wait)) return false;
-    const long long nanoseconds = wait.tv_sec * nanoseconds_per_second + wait.tv_nsec;
-    const long long shortened = nanoseconds - nanoseconds / 500 - final_sleep_ns;
-    if (shortened <= 0) return false;
-    wait.tv_sec = static_cast<time_t>(shortened / nanoseconds_per_second);
-    wait.tv_nsec = static_cast<long>(shortened % nanoseconds_per_second);
-    return true;
+timespec time_of(std::int64_t nanoseconds) {
+    return {static_cast<time_t>(nanoseconds / nanoseconds_per_second),
+            static_cast<long>(nanoseconds % nanoseconds_per_second)};
 }
 
-// Waits on the self-pipe, so that a continue or a resize during the pause repaints at once
-// rather than when it ends; a break is only recorded, and its wake-up is drained here.
-void wait_watching_signals(const timespec& deadline) {
-    timespec wait{};
-    while (poll_time_left(deadline, wait)) {
-        pollfd wake{state.wake_read, POLLIN, 0};
-        if (ppoll(&wake, 1, &wait, nullptr) > 0) drain_wakeups();
-        handle_terminal_events();
-    }
+// Without the timer or the pipe: an absolute sleep, which a signal only interrupts.
+bool sleep_through(std::int64_t deadline) {
+    const timespec end = time_of(deadline);
+    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != EINTR) return true;
+    handle_terminal_events();
+    return false;
 }
+
+// The timer is set anew for every sleep, which also clears an expiry left from the last one,
+// so it is never read. A break is only recorded, and its wake-up is drained here.
+bool sleep_until(void*, std::int64_t deadline) {
+    if (state.pause_timer < 0 || state.wake_read < 0) return sleep_through(deadline);
+    const itimerspec setting{{0, 0}, time_of(deadline)};
+    if (timerfd_settime(state.pause_timer, TFD_TIMER_ABSTIME, &setting, nullptr) != 0)
+        return sleep_through(deadline);
+    pollfd watched[2] = {{state.pause_timer, POLLIN, 0}, {state.wake_read, POLLIN, 0}};
+    const int ready = poll(watched, 2, -1);
+    if (ready < 0 && errno != EINTR) return sleep_through(deadline);
+    if (ready > 0 && watched[1].revents != 0) drain_wakeups();
+    handle_terminal_events();
+    return ready > 0 && (watched[0].revents & POLLIN) != 0;
+}
+
+constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
 
 }  // namespace
+
+void open_pause_timer() {
+    state.pause_timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+}
+
 }  // namespace posix
 
 namespace platform {
 
-// The absolute sleep at the end never returns early, and signals on the way only make it
-// sleep again to the same deadline.
 void sleep_ms(std::uint16_t milliseconds) {
-    const timespec deadline = posix::deadline_after(milliseconds);
-    if (posix::state.wake_read >= 0) posix::wait_watching_signals(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
-        posix::handle_terminal_events();
+    terminal::pause(posix::state.session, posix::terminal_display, posix::pause_clock,
+                    milliseconds);
 }
 
 }  // namespace platform

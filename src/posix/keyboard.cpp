@@ -75,7 +75,7 @@ namespace platform {
 
 KeyPress wait_key() {
     posix::handle_terminal_events();
-    return terminal::wait_key(posix::state.session.keyboard, posix::keyboard);
+    return terminal::wait_key(posix::state.session, posix::terminal_display, posix::keyboard);
 }
 
 void discard_keys() {

@@ -68,6 +68,8 @@ bool colours_unwanted() {
 
 }  // namespace
 
+constinit const terminal::Display terminal_display = terminal::rendered_display(terminal_sink);
+
 void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character) {
     terminal::TypedTable typed{};
     const bool translating = choose_charset(state.session.glyphs, typed);
@@ -106,7 +108,7 @@ namespace platform {
 // screen then belongs to the user's shell.
 void present() {
     posix::handle_terminal_events();
-    terminal::present(posix::state.session, posix::terminal_sink);
+    terminal::request_present(posix::state.session);
 }
 
 void beep() {

@@ -81,10 +81,12 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
 // closed pipe, a full disk) the rest is given up, and the process still ends as it was going
 // to rather than by the signal the failed write raises; the caller learns why.
 int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(posix::state.session, posix::terminal_display);
     return posix::write_quietly(STDOUT_FILENO, bytes, count);
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(posix::state.session, posix::terminal_display);
     posix::write_quietly(STDERR_FILENO, bytes, count);
 }
 

@@ -70,6 +70,9 @@ struct State {
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
     Descriptor wake_read;
     Descriptor wake_write;
+    // A timer on the monotonic clock, set to the end of each pause and watched together with
+    // the self-pipe, so that a pause is one sleep that a signal can still wake.
+    Descriptor pause_timer;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
@@ -118,6 +121,11 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // Safe in a signal handler.
 void write_end_note();
 
+// ---- clock.cpp ---------------------------------------------------------------------------
+// The timer that a pause sleeps on, beside the self-pipe; without it a pause sleeps through
+// whatever comes.
+void open_pause_timer();
+
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
 bool signal_ignored(int signal);
@@ -134,6 +142,8 @@ void drain_wakeups();
 void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
+// The grid to the terminal through the renderer; a terminal that takes no more has gone away.
+extern const terminal::Display terminal_display;
 // Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
 // terminal whose contents are unknown.
 void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character);

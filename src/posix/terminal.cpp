@@ -167,6 +167,7 @@ void open_terminal(Screen& screen) {
     }
     state.user_settings = found;
     posix::open_wake_pipe();
+    posix::open_pause_timer();
     posix::measure_size(screen.columns, screen.rows);
     posix::start_output(screen.columns, screen.rows, found.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never

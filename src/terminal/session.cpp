@@ -7,6 +7,7 @@ namespace terminal {
 namespace {
 
 constexpr std::uint8_t break_code = 3;
+constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
 
 OutputBuffer output_buffer(Session& session, const ByteSink& sink) {
     return {session.output_bytes, sizeof session.output_bytes, 0, sink};
@@ -28,13 +29,29 @@ void start_session(Session& session, std::uint16_t columns, std::uint16_t rows,
 }
 
 void present(Session& session, const ByteSink& sink) {
+    session.present_due = false;
     if (session.held == 0) return;
     OutputBuffer output = output_buffer(session, sink);
     present_screen(session.view, *session.screen, session.glyphs, take_bell(session), output);
     send_buffered(output);
 }
 
+void show_rendered(const void* sink, Session& session) {
+    present(session, *static_cast<const ByteSink*>(sink));
+}
+
+void request_present(Session& session) {
+    session.present_due = true;
+}
+
+void show_due_present(Session& session, const Display& display) {
+    if (!session.present_due) return;
+    session.present_due = false;
+    display.show(display.context, session);
+}
+
 bool leave(Session& session, const ByteSink& sink) {
+    session.present_due = false;
     if (session.held == 0) return false;
     OutputBuffer output = output_buffer(session, sink);
     leave_screen(session.view, *session.screen, session.glyphs, take_bell(session), output);
@@ -52,6 +69,35 @@ platform::KeyPress wait_key(Keyboard& keyboard, const KeySource& source) {
         if (step.kind == KeyStep::Kind::key) return {step.code, step.scan_code};
         if (source.wait(source.context, keyboard.buffer, step.wait_ms) == Wake::timeout)
             note_no_input(keyboard.buffer, source.now(source.context));
+    }
+}
+
+platform::KeyPress wait_key(Session& session, const Display& display, const KeySource& source) {
+    struct Showing {
+        Session& session;
+        const Display& display;
+        const KeySource& source;
+    } showing{session, display, source};
+    const KeySource shown_first{&showing,
+                                [](void* context, KeyBuffer& buffer, Milliseconds timeout_ms) {
+                                    const Showing& in = *static_cast<const Showing*>(context);
+                                    show_due_present(in.session, in.display);
+                                    return in.source.wait(in.source.context, buffer, timeout_ms);
+                                },
+                                [](void* context) {
+                                    const KeySource& source =
+                                        static_cast<const Showing*>(context)->source;
+                                    return source.now(source.context);
+                                }};
+    return wait_key(session.keyboard, shown_first);
+}
+
+void pause(Session& session, const Display& display, const PauseClock& clock,
+           std::uint16_t milliseconds) {
+    show_due_present(session, display);
+    const std::int64_t deadline =
+        clock.now_ns(clock.context) + milliseconds * nanoseconds_per_millisecond;
+    while (!clock.sleep_until(clock.context, deadline)) {
     }
 }
 

@@ -30,7 +30,7 @@ constexpr terminal::KeySource keyboard{nullptr, take_typed, milliseconds_now};
 namespace platform {
 
 KeyPress wait_key() {
-    return terminal::wait_key(web::state.session.keyboard, web::keyboard);
+    return terminal::wait_key(web::state.session, web::widget_display, web::keyboard);
 }
 
 void discard_keys() {

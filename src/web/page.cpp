@@ -70,6 +70,10 @@ terminal::Milliseconds milliseconds_now() {
     return static_cast<terminal::Milliseconds>(emscripten_get_now());
 }
 
+std::int64_t nanoseconds_now() {
+    return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
+
 // The end goes through one more turn of the page's event loop: an exit from inside a key
 // wait would surface on the page as an unhandled rejection, while from a timer's callback
 // the run-time takes it for the normal end it is and reports the status to Module.onExit.

@@ -5,6 +5,29 @@
 
 #include "web/state.h"
 
+namespace web {
+namespace {
+
+std::int64_t nanoseconds_now(void*) {
+    return page::nanoseconds_now();
+}
+
+// Nothing wakes a sleep on a page: the page's thread comes back when the time is up, rounded
+// up to the page's whole milliseconds.
+bool sleep_until(void*, std::int64_t deadline) {
+    constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
+    const std::int64_t left = deadline - page::nanoseconds_now();
+    if (left > 0)
+        page::sleep(static_cast<std::uint16_t>((left + nanoseconds_per_millisecond - 1) /
+                                               nanoseconds_per_millisecond));
+    return true;
+}
+
+constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
+
+}  // namespace
+}  // namespace web
+
 namespace platform {
 
 // A page has no signals: closing it ends the program without anything to put back.
@@ -19,11 +42,13 @@ std::size_t read_standard_input(std::uint8_t*, std::size_t) {
 
 // The page takes every byte.
 int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(web::state.session, web::widget_display);
     web::page::write_standard_output(bytes, count);
     return 0;
 }
 
 void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(web::state.session, web::widget_display);
     web::page::write_standard_error(bytes, count);
 }
 
@@ -40,7 +65,7 @@ void end_process(std::uint8_t status) {
 
 // Keys typed meanwhile stay queued in the page, and a break key press only sets the flags.
 void sleep_ms(std::uint16_t milliseconds) {
-    web::page::sleep(milliseconds);
+    terminal::pause(web::state.session, web::widget_display, web::pause_clock, milliseconds);
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ struct State {
 
 extern constinit State state;
 
+// ---- terminal.cpp: the grid to the widget through the renderer -----------------------------
+extern const terminal::Display widget_display;
+
 // ---- page.cpp: the calls into the page's script ------------------------------------------
 namespace page {
 
@@ -47,6 +50,8 @@ void watch_break_key(volatile std::sig_atomic_t* console_flag,
 void sleep(std::uint16_t milliseconds);
 // The page's monotonic clock.
 terminal::Milliseconds milliseconds_now();
+// The same in nanoseconds, to the clock's own precision.
+std::int64_t nanoseconds_now();
 [[noreturn]] void exit(std::uint8_t status);
 
 }  // namespace page

@@ -22,6 +22,9 @@ void send_to_widget(void*, const std::uint8_t* bytes, std::size_t count) {
 constexpr terminal::ByteSink widget{nullptr, send_to_widget};
 
 }  // namespace
+
+constinit const terminal::Display widget_display = terminal::rendered_display(widget);
+
 }  // namespace web
 
 namespace platform {
@@ -58,7 +61,7 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
 }
 
 void present() {
-    terminal::present(state.session, web::widget);
+    terminal::request_present(state.session);
 }
 
 void beep() {
