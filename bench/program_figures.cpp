@@ -513,6 +513,24 @@ void add_byte_details(const ProgramRuns& runs, std::vector<std::string>& lines) 
     }
 }
 
+// The floor is a fair anchor only while it sends what the program sends.
+void add_floor_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    const auto first_completed = [](const std::vector<ProgramRun>& group) -> const ProgramRun* {
+        for (const ProgramRun& run : group) {
+            if (completed(run)) return &run;
+        }
+        return nullptr;
+    };
+    const ProgramRun* program = first_completed(runs.plain);
+    const ProgramRun* floor = first_completed(runs.floor_plain);
+    if (program == nullptr || floor == nullptr) return;
+    lines.push_back("  the floor program sent " + std::to_string(floor->output.size()) +
+                    " bytes in one pass, " +
+                    (floor->output == program->output
+                         ? "the program's very bytes"
+                         : "not the program's " + std::to_string(program->output.size())));
+}
+
 void add_resident_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
     const auto spread = spread_of(collect(
         runs.plain, [](const ProgramRun& run) { return run.exit->usage.ru_maxrss / 1024.0; }));
@@ -584,6 +602,7 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_pause_details(runs, lines);
     add_byte_details(runs, lines);
     add_write_details(runs, lines);
+    add_floor_details(runs, lines);
     add_resident_details(runs, lines);
     add_long_run_details(runs, lines);
     add_failures(runs.plain, "timed", lines);
