@@ -23,7 +23,8 @@ PREFIX ?= /usr/local
 MAINTAINER ?=
 
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
-        install uninstall package package-test web web-test screenshot
+        install uninstall package package-test web web-test screenshot windows \
+        windows-package windows-test
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -130,6 +131,30 @@ screenshot: web
 	@node web/tests/screenshot.mjs build-web/screenshot.png build-web/screenshot-phone.png
 	@[ -z "$(UPDATE)" ] || cp build-web/screenshot.png build-web/screenshot-phone.png docs/
 
+# The Windows console program: build-windows/outflow.exe, one static, stripped 64-bit file,
+# cross-compiled with mingw-w64.
+windows:
+	@$(INSTALL) build windows
+	@cmake --preset windows -DBUILD_TESTING=OFF $(WERROR) >/dev/null
+	@cmake --build --preset windows --target outflow -j $(JOBS)
+	@echo "$(CURDIR)/build-windows/outflow.exe"
+
+# build-windows/outflow-<version>-windows-x86_64.zip (the program, README-windows.txt and the
+# licence) and its SHA-256 beside it.
+windows-package: windows
+	@cmake --build --preset windows --target windows_package
+	@echo "$(CURDIR)/$$(ls build-windows/outflow-*-windows-x86_64.zip)"
+
+# The unit tests cross-compiled and run under wine, then the program itself under wine in a
+# pseudo-terminal, driven by the end-to-end harness of build/ (scripts/windows-test.sh).
+windows-test:
+	@$(INSTALL) build test windows
+	@cmake --preset windows -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+	@cmake --preset default -DBUILD_TESTING=ON $(WERROR) >/dev/null
+	@cmake --build --preset default --target outflow windows_e2e_tests -j $(JOBS)
+	@scripts/windows-test.sh $(JOBS)
+
 format:
 	@$(FORMATTER)
 	@$(CXX_SOURCES); clang-format -i $$files
@@ -140,4 +165,4 @@ format-check:
 	    echo "format-check: $$(echo "$$files" | wc -l) files as .clang-format has them"
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web
+	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web build-windows

@@ -306,36 +306,23 @@
     }
 
     // Typed bytes wait here until the program takes them; Ctrl-C never does, it is the
-    // break key. A press before the program watches the key (a restart is not yet running
-    // its main) is kept for the watches its start makes, all in its first step, so that
-    // the run ends at its first check.
+    // break key. The program's start watches it before createOutflow returns (its
+    // WebAssembly is compiled at once, and main runs to its first pause), so no press
+    // comes before the watch.
     function makeKeyboard() {
         const keyboard = {
             typed: [],
             wake: null,
             onBreak: null,
-            breakBeforeWatch: false,
         };
         const encoder = new TextEncoder();
-        keyboard.pressBreak = () => {
-            if (keyboard.onBreak !== null) {
-                keyboard.onBreak();
-            } else {
-                keyboard.breakBeforeWatch = true;
-            }
-        };
         keyboard.watchBreak = (onBreak) => {
             keyboard.onBreak = onBreak;
-            if (!keyboard.breakBeforeWatch) return;
-            onBreak();
-            setTimeout(() => {
-                keyboard.breakBeforeWatch = false;
-            }, 0);
         };
         keyboard.type = (data) => {
             const pieces = data.split(breakKey);
             pieces.forEach((piece, index) => {
-                if (index > 0) keyboard.pressBreak();
+                if (index > 0 && keyboard.onBreak !== null) keyboard.onBreak();
                 for (const byte of encoder.encode(piece)) keyboard.typed.push(byte);
             });
             if (keyboard.wake !== null) keyboard.wake();

@@ -96,6 +96,26 @@ screenshot    cmake                                                cmake
 screenshot    emcc                                                 emscripten
 screenshot    node                                                 nodejs
 screenshot    chromium                                             chromium
+screenshot    cp                                                   coreutils
+windows       cmake                                                cmake
+windows       x86_64-w64-mingw32-g++-posix                         g++-mingw-w64-x86-64-posix
+windows-package cmake                                              cmake
+windows-package x86_64-w64-mingw32-g++-posix                       g++-mingw-w64-x86-64-posix
+windows-package zip                                                zip
+windows-package sha256sum                                          coreutils
+windows-package touch                                              coreutils
+windows-package ls                                                 coreutils
+windows-test  cmake                                                cmake
+windows-test  ctest                                                cmake
+windows-test  g++                                                  g++
+windows-test  x86_64-w64-mingw32-g++-posix                         g++-mingw-w64-x86-64-posix
+windows-test  x86_64-w64-mingw32-gcc-posix                         gcc-mingw-w64-x86-64-posix
+windows-test  /usr/src/googletest/CMakeLists.txt                   googletest
+windows-test  /usr/include/vterm.h                                 libvterm-dev
+windows-test  wine                                                 wine
+windows-test  wineboot                                             wine
+windows-test  wineserver                                           wine
+windows-test  /usr/lib/wine/wine64                                 wine64
 clean         rm                                                   coreutils
 TABLE
 )

@@ -22,7 +22,8 @@ constexpr std::uint8_t grey_on_black = 0x07;
 
 class SessionTest : public ::testing::Test {
   protected:
-    SessionTest() : session_(std::make_unique<Session>()), screen_(std::make_unique<platform::Screen>()) {
+    SessionTest()
+        : session_(std::make_unique<Session>()), screen_(std::make_unique<platform::Screen>()) {
         screen_->columns = 80;
         screen_->rows = 25;
         for (platform::Cell& cell : screen_->cells)
@@ -61,28 +62,28 @@ class SessionTest : public ::testing::Test {
                              self.sent_.append(reinterpret_cast<const char*>(bytes), count);
                          }};
     const Display display_ = rendered_display(sink_);
-    const KeySource keys_{
-        this,
-        [](void* test, KeyBuffer& buffer, Milliseconds timeout_ms) {
-            auto& self = *static_cast<SessionTest*>(test);
-            self.log_.push_back("wait " + std::to_string(timeout_ms));
-            if (self.typed_.empty() && timeout_ms >= 0) {
-                self.clock_ns_ += timeout_ms * 1000000;
-                return Wake::timeout;
-            }
-            if (self.typed_.empty()) {
-                ADD_FAILURE() << "a wait for ever with nothing more to type";
-                self.typed_.push_back("q");
-            }
-            const std::string bytes = self.typed_.front();
-            self.typed_.erase(self.typed_.begin());
-            add_typed_bytes(buffer, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                            bytes.size(), self.clock_ns_ / 1000000);
-            return Wake::input;
-        },
-        [](void* test) -> Milliseconds {
-            return static_cast<SessionTest*>(test)->clock_ns_ / 1000000;
-        }};
+    const KeySource keys_{this,
+                          [](void* test, KeyBuffer& buffer, Milliseconds timeout_ms) {
+                              auto& self = *static_cast<SessionTest*>(test);
+                              self.log_.push_back("wait " + std::to_string(timeout_ms));
+                              if (self.typed_.empty() && timeout_ms >= 0) {
+                                  self.clock_ns_ += timeout_ms * 1000000;
+                                  return Wake::timeout;
+                              }
+                              if (self.typed_.empty()) {
+                                  ADD_FAILURE() << "a wait for ever with nothing more to type";
+                                  self.typed_.push_back("q");
+                              }
+                              const std::string bytes = self.typed_.front();
+                              self.typed_.erase(self.typed_.begin());
+                              add_typed_bytes(buffer,
+                                              reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                              bytes.size(), self.clock_ns_ / 1000000);
+                              return Wake::input;
+                          },
+                          [](void* test) -> Milliseconds {
+                              return static_cast<SessionTest*>(test)->clock_ns_ / 1000000;
+                          }};
     const PauseClock clock_{this,
                             [](void* test) { return static_cast<SessionTest*>(test)->clock_ns_; },
                             [](void* test, std::int64_t deadline) {

@@ -239,7 +239,7 @@ export function definePageTests(engineName) {
 
     test('the whole screen fits every device, in the share of the room it should take', async (t) => {
         const measured = new Map();
-        t.diagnostic('device | viewport | font px | row, display px | share of width / height');
+        t.diagnostic(`device (${engineName}) | viewport | font px | row, display px | share of width / height`);
         for (const device of devices) {
             await withPage(async ({ page }) => {
                 await waitFor(page, titleShown);
@@ -445,14 +445,16 @@ export function definePageTests(engineName) {
         }, delayMs);
     }
 
-    test('Ctrl+C pressed at once after a restart, before the program has started, ends the new run', async (t) => {
+    test('Ctrl+C pressed at once after a restart ends the new run', async () => {
         await withPage(async ({ page }) => {
             await waitFor(page, titleShown);
             await pressCtrlC(page);
             await expectEnd(page, 255);
             for (const delayMs of [0, 1, 2, 3, 5]) {
                 const mainStartedAt = await breakKeyAfterRestart(page, delayMs);
-                t.diagnostic(`${delayMs} ms: ${mainStartedAt === null ? 'before' : 'after'} the program's start`);
+                // The restart has begun the run before it returns: no press comes before the
+                // run watches the key.
+                assert.notEqual(mainStartedAt, null, `${delayMs} ms`);
                 await expectEnd(page, 255);
                 // The break is seen at the first check, after the title is drawn.
                 assert.equal((await rowText(page, 1)).trimEnd(), `${title}^C`, `${delayMs} ms`);
@@ -526,8 +528,9 @@ export function definePageTests(engineName) {
             await waitFor(page, { all: [text(17, 5, '1 '), { cursor: { column: 18, row: 5 } }] });
             await (await key('escape')).tap();
             await waitFor(page, { cursor: { column: 17, row: 5 } });
-            await phoneInput(page, [{ inputType: 'deleteContentBackward' }, insertText('7')]);
-            await waitFor(page, text(17, 5, '7'));
+            // The phone keyboard's own Backspace.
+            await phoneInput(page, [insertText('7'), insertText('8'), { inputType: 'deleteContentBackward' }]);
+            await waitFor(page, { all: [text(17, 5, '7 '), { cursor: { column: 18, row: 5 } }] });
             assert.equal(await page.evaluate(() => document.activeElement === window.outflowPage.terminal.textarea),
                 true, 'the keys leave the focus in the widget');
             await (await key('break')).tap();
@@ -645,6 +648,16 @@ export function definePageTests(engineName) {
         }, { preferences: { reducedMotion: true } });
     });
 
+    // WCAG's contrast ratio of a colour (#rrggbb) on black.
+    function contrastOnBlack(colour) {
+        const channel = (offset) => {
+            const value = parseInt(colour.slice(offset, offset + 2), 16) / 255;
+            return value <= 0.04045 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4;
+        };
+        const luminance = 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+        return (luminance + 0.05) / 0.05;
+    }
+
     async function axeViolations(page, context) {
         await page.evaluate(axeSource);
         return page.evaluate(async (within) => {
@@ -664,6 +677,12 @@ export function definePageTests(engineName) {
                 assert.deepEqual(await axeViolations(page, context), [], moreContrast ? 'more contrast' : 'default');
                 const theme = await page.evaluate(() => window.outflowPage.terminal.options.theme);
                 assert.equal(theme.red === '#aa0000', !moreContrast, 'the PC palette only by default');
+                if (moreContrast) {
+                    // Every colour a cell can show, not only the ones this pass shows.
+                    const weak = Object.entries(theme)
+                        .filter(([name, colour]) => !['black', 'background', 'cursorAccent', 'selectionBackground'].includes(name) && contrastOnBlack(colour) < 4.5);
+                    assert.deepEqual(weak, [], 'colours under 4.5:1 on black');
+                }
             }, { preferences: { moreContrast } });
         }
     });

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The tests of make windows-test, once both builds are there: the cross-compiled unit tests
+# under wine (ctest --preset windows), then build-windows/outflow.exe under wine in a
+# pseudo-terminal (build/tests/windows_e2e_tests). Wine runs in a prefix of its own under
+# build-windows/, made on first use, with one server for the whole run, and that server alone
+# is stopped at the end.
+#   scripts/windows-test.sh [JOBS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${1:-4}
+export WINEPREFIX=$root/build-windows/wine-prefix
+export WINEDEBUG=-all
+# No window of wine's own: its console programs run on the terminal they were started from.
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "windows-test: making the wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+# wineserver -k stops the server of $WINEPREFIX, and no other. A server already running there
+# (a run that was interrupted) serves this one too.
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p 2>/dev/null || true
+# The first program wine starts in a prefix also starts the prefix's own services; several
+# first programs at once can hang there, so one that does nothing goes first, alone.
+wine cmd /c exit 0
+
+cd "$root"
+ctest --preset windows -j "$jobs"
+OUTFLOW_WINDOWS_BUILD=$root/build-windows "$root/build/tests/windows_e2e_tests"

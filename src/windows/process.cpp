@@ -1,0 +1,118 @@
+// The process's own standard streams and its end.
+
+#include <cerrno>
+#include <string_view>
+
+#include "windows/state.h"
+
+namespace windows {
+namespace {
+
+// On a console made for the program alone (a double click in Explorer), which closes as soon
+// as the program ends: the report would go with it unread.
+constexpr std::wstring_view closing_line = L"Okno sa zatvorí po stlačení ľubovoľného klávesu.";
+
+// The keys that only change other keys do not count as the key asked for.
+bool is_a_key_press(const INPUT_RECORD& record) {
+    if (record.EventType != KEY_EVENT || record.Event.KeyEvent.bKeyDown == 0) return false;
+    switch (record.Event.KeyEvent.wVirtualKeyCode) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Keys typed before the line was shown do not count; Ctrl-C is a key here like any other,
+// since the program's control handler is gone.
+void wait_for_a_key() {
+    DWORD written = 0;
+    WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
+                  &written, nullptr);
+    FlushConsoleInputBuffer(state.input);
+    SetConsoleMode(state.input,
+                   state.found.input_mode &
+                       ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (ReadConsoleInputW(state.input, &record, 1, &count) == 0 || is_a_key_press(record))
+            break;
+    }
+    SetConsoleMode(state.input, state.found.input_mode | ENABLE_EXTENDED_FLAGS);
+}
+
+// The C library's number for why a write failed, as the POSIX build reports it.
+int error_number(DWORD error) {
+    switch (error) {
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:
+            return EPIPE;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_INVALID_HANDLE:
+            return EBADF;
+        default:
+            return EIO;
+    }
+}
+
+}  // namespace
+
+bool write_fully(HANDLE handle, const void* bytes, std::size_t count) {
+    const auto* next = static_cast<const std::uint8_t*>(bytes);
+    SetLastError(ERROR_SUCCESS);
+    while (count > 0) {
+        DWORD written = 0;
+        const DWORD part = count > 0x10000 ? 0x10000 : static_cast<DWORD>(count);
+        if (WriteFile(handle, next, part, &written, nullptr) == 0 || written == 0) return false;
+        next += written;
+        count -= written;
+    }
+    return true;
+}
+
+}  // namespace windows
+
+namespace platform {
+
+// An error reads as the end of the input: the program has no way to report it.
+std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
+    DWORD count = 0;
+    const DWORD most = capacity > 0x10000 ? 0x10000 : static_cast<DWORD>(capacity);
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), bytes, most, &count, nullptr) == 0) return 0;
+    return count;
+}
+
+// Where standard output takes no more (a closed pipe, a full disk) the rest is given up.
+int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(windows::state.session, windows::console_display);
+    windows::state.wrote_standard_output = true;
+    if (windows::write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count)) return 0;
+    return windows::error_number(GetLastError());
+}
+
+void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
+    terminal::show_due_present(windows::state.session, windows::console_display);
+    windows::write_fully(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
+}
+
+void set_end_note(const std::uint8_t* bytes, std::size_t count) {
+    terminal::keep_end_note(windows::state.session, bytes, count);
+}
+
+// From a console window of its own, what the program wrote last stays readable until a key
+// is pressed; from one that was there before, the program ends at once.
+void end_process(std::uint8_t status) {
+    using windows::state;
+    windows::write_end_note();
+    if (state.console_alone && state.wrote_standard_output) windows::wait_for_a_key();
+    ExitProcess(status);
+}
+
+}  // namespace platform

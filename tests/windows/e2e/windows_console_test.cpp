@@ -1,0 +1,77 @@
+// The console after the program, on each way out: its modes, its cursor and its code pages as
+// the program found them, whether it ended by the answer, by a run-time error or by the break
+// key in a read or in a pause. A program of the test's runs it on the same console and
+// compares before and after.
+
+#include <fstream>
+#include <sstream>
+
+#include "windows/e2e/wine.h"
+
+namespace {
+
+using namespace e2e;
+
+struct WayOut {
+    const char* name;
+    // What is typed at the height prompt; nullptr: Ctrl-C in the pause after the title.
+    const char* height;
+    const char* answer;
+    int status;
+};
+
+std::string changes_left(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) return "no report from console_around";
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+bool shows_break(const PtySession& session) {
+    for (int row = 1; row <= session.rows(); ++row)
+        if (session.row_text(row).find("^C") != std::string::npos) return true;
+    return false;
+}
+
+TEST(WindowsConsole, IsGivenBackAsFoundOnEveryWayOut) {
+    const std::vector<WayOut> cases = {
+        {"the answer 2", "10\r", "2\r", 0},
+        {"a run-time error", "abc\r", nullptr, 106},
+        {"Ctrl-C in a read", "12", nullptr, 255},
+        {"Ctrl-C in a pause", nullptr, nullptr, 255},
+    };
+    run_concurrently(cases, [](const WayOut& c) {
+        SCOPED_TRACE(c.name);
+        const std::string report = wine::program("console-left-") + c.name + ".txt";
+        PtySession session(wine::launch(
+            {wine::windows_path(report), wine::windows_path(wine::program("outflow.exe"))},
+            "console_around.exe"));
+        ASSERT_TRUE(wine::wait_for_title(session));
+        if (c.height == nullptr) {
+            session.send(ctrl_c);
+            ASSERT_TRUE(wait_until(
+                session, [&] { return shows_break(session); }, "^C"));
+            EXPECT_FALSE(pass_script::seen(session, PassScreen::label_h))
+                << "the pause after the break went on to the label H";
+        } else {
+            ASSERT_TRUE(wait_for_height_prompt(session));
+            session.send(c.height);
+            if (c.status == 255) {
+                ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, c.height));
+                session.send(ctrl_c);
+            }
+        }
+        if (c.answer != nullptr) {
+            ASSERT_TRUE(wait_for_repeat_prompt(session));
+            session.send(c.answer);
+        }
+        wine::expect_status(session, c.status);
+        if (c.status == 255 && c.height != nullptr) {
+            EXPECT_TRUE(shows(session, height_entry_column, 5, "12^C")) << session.screen_dump();
+        }
+        EXPECT_EQ(changes_left(report), "");
+    });
+}
+
+}  // namespace
