@@ -110,6 +110,7 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.echo_starts.resize(runs_of(options.runs));
     runs.floor_plain.resize(runs_of(options.runs));
     runs.floor_probed.resize(3);
+    runs.floor_probed_five.resize(1);
     runs.floor_ten.resize(runs_of(options.runs));
     runs.tty_byte_starts.resize(runs_of(options.runs));
 
@@ -142,8 +143,12 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     start_each<bench::ProgramRun>(runs.floor_ten, timed, [] {
         return bench::run_program({.passes = bench::ten_passes, .binary = OUTFLOW_FLOOR_PASS});
     });
+    start_each<bench::ProgramRun>(runs.floor_probed_five, rest, [] {
+        return bench::run_program(
+            {.passes = bench::five_passes, .probe = true, .binary = OUTFLOW_FLOOR_PASS});
+    });
     start_each<bench::ProgramRun>(runs.probed_five, rest, [] {
-        return bench::run_program({5, true, 0});
+        return bench::run_program({bench::five_passes, true, 0});
     });
     join_all(timed);
     start_each<bench::ProgramRun>(runs.echoes, timed, [] {

@@ -158,13 +158,15 @@ FigureRow writes_row(const Target& target, std::optional<double> writes,
 }
 
 void add_write_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
-    const int further = 4;
+    const int further = five_passes - 1;
     rows.push_back(writes_row(targets::writes_one_pass, median_of(runs.probed_one, writes_of),
                               median_of(runs.floor_probed, writes_of), true,
                               first_failure(runs.probed_one)));
-    rows.push_back(writes_row(targets::writes_further_pass,
-                              median_extra(runs.probed_five, runs.probed_one, further, writes_of),
-                              std::nullopt, false, first_failure(runs.probed_five)));
+    rows.push_back(
+        writes_row(targets::writes_further_pass,
+                   median_extra(runs.probed_five, runs.probed_one, further, writes_of),
+                   median_extra(runs.floor_probed_five, runs.floor_probed, further, writes_of),
+                   false, first_failure(runs.probed_five)));
 }
 
 // The sleeping calls of every pause of the counted one-pass runs.
@@ -511,6 +513,24 @@ void add_byte_details(const ProgramRuns& runs, std::vector<std::string>& lines) 
     }
 }
 
+// The floor is a fair anchor only while it sends what the program sends.
+void add_floor_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    const auto first_completed = [](const std::vector<ProgramRun>& group) -> const ProgramRun* {
+        for (const ProgramRun& run : group) {
+            if (completed(run)) return &run;
+        }
+        return nullptr;
+    };
+    const ProgramRun* program = first_completed(runs.plain);
+    const ProgramRun* floor = first_completed(runs.floor_plain);
+    if (program == nullptr || floor == nullptr) return;
+    lines.push_back("  the floor program sent " + std::to_string(floor->output.size()) +
+                    " bytes in one pass, " +
+                    (floor->output == program->output
+                         ? "the program's very bytes"
+                         : "not the program's " + std::to_string(program->output.size())));
+}
+
 void add_resident_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
     const auto spread = spread_of(collect(
         runs.plain, [](const ProgramRun& run) { return run.exit->usage.ru_maxrss / 1024.0; }));
@@ -582,6 +602,7 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_pause_details(runs, lines);
     add_byte_details(runs, lines);
     add_write_details(runs, lines);
+    add_floor_details(runs, lines);
     add_resident_details(runs, lines);
     add_long_run_details(runs, lines);
     add_failures(runs.plain, "timed", lines);
@@ -594,6 +615,7 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.hundred, "hundred-pass", lines);
     add_failures(runs.floor_plain, "floor one-pass", lines);
     add_failures(runs.floor_probed, "counted floor one-pass", lines);
+    add_failures(runs.floor_probed_five, "counted floor five-pass", lines);
     add_failures(runs.floor_ten, "floor ten-pass", lines);
     return lines;
 }

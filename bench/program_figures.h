@@ -15,6 +15,7 @@
 namespace bench {
 
 // The passes of the longer runs and the keys of the keyed runs, which the figures divide by.
+inline constexpr int five_passes = 5;
 inline constexpr int ten_passes = 10;
 inline constexpr int typed_keys = 126;
 // The long runs, and the passes at each end of them whose processor times are compared.
@@ -33,10 +34,12 @@ struct ProgramRuns {
     std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;
     std::vector<ReferenceRun> echo_starts;
-    // The anchors beside it: the floor program through one pass, counted and not, and ten
-    // passes; and the start-up of a program that writes one byte to its terminal.
+    // The anchors beside it: the floor program through one pass, counted and not, five passes
+    // counted and ten passes; and the start-up of a program that writes one byte to its
+    // terminal.
     std::vector<ProgramRun> floor_plain;
     std::vector<ProgramRun> floor_probed;
+    std::vector<ProgramRun> floor_probed_five;
     std::vector<ProgramRun> floor_ten;
     std::vector<ReferenceRun> tty_byte_starts;
 };

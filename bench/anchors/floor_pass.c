@@ -1,7 +1,8 @@
 /* The floor of a pass, which the program's processor time is measured against: the program's
  * own screen stream for the scripted pass (H = 10, so V = 14.01), each moment the user sees
  * written once, just before the wait that follows it; every pause one sleep to its deadline;
- * every key one blocking read. Nothing else: no screen model, no arithmetic, no signals. */
+ * every key one blocking read. Nothing else: no screen model, no arithmetic, no signals. The
+ * bench's details say whether its bytes are still the program's. */
 
 #define _GNU_SOURCE
 #include <errno.h>
@@ -44,8 +45,8 @@ static char read_key(void) {
     }
 }
 
-/* Echoes a line up to its Enter, which is left for the caller's next write to echo; returns
- * its first key. */
+/* Echoes a line up to its Enter, which is left for the caller's next write to echo (a screen
+ * cleared right after needs none); returns its first key. */
 static char read_line(void) {
     char first = 0;
     char echo[2] = {0, 0};
@@ -58,22 +59,22 @@ static char read_line(void) {
 }
 
 static const char figure[] =
-    "\n\n\n  \033[94m┌──────────┬────┐\n\r"
-    "\033[52C|\033[10C|\033[4C|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒▒|▒▒▒▒|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒┌┴┐▒▒▒|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒   ▒▒▒|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒└┬┘▒▒▒|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒▒|▒▒▒▒|\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒▒└────|════╗\n\r"
-    "\033[52C|▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒|\033[4C║\n\r"
-    "\033[52C└───────────────┘\033[4C║\n\r";
+    "\n\n\n  \033[94m┌──────────┬────┐\n"
+    "\033[17D|\033[10C|\033[4C|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒▒|▒▒▒▒|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒┌┴┐▒▒▒|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒   ▒▒▒|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒└┬┘▒▒▒|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒▒|▒▒▒▒|\n"
+    "\033[17D|▒▒▒▒▒▒▒▒▒▒└────|════╗\n"
+    "\033[22D|▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒|\033[4C║\n"
+    "\033[22D└───────────────┘\033[4C║\n\r";
 
 /* One pass from its clearing, which `clear` does; returns the answer's first key. */
 static char pass(const char *clear) {
     put(clear);
     pause_ms(500);
-    put("\033[21C\033[32mPoužitie Bernoulliho rovnice:\n\r\033[21C-----------------------------");
+    put("\033[21C\033[32mPoužitie Bernoulliho rovnice:\n\033[29D-----------------------------");
     pause_ms(1000);
     put(figure);
     pause_ms(500);
@@ -101,7 +102,7 @@ int main(void) {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return 1;
     const char *clear = "\033[0;37;40m\033[H\033[J";
     while (pass(clear) != '2')
-        clear = "\n\r\033[H\033[J";
+        clear = "\033[H\033[J";
     put("\n\r\033[m\033[?25h");
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return 0;

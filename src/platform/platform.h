@@ -2,9 +2,9 @@
 
 // The one small layer between the program and the machine it runs on: the process's
 // standard streams, the signals that end it, exit, and a terminal of character cells with a
-// keyboard and a clock. It has two real implementations, a POSIX terminal (src/posix/) and
-// the terminal widget of the web page (src/web/); the unit tests link an in-memory one.
-// Which one is chosen at link time.
+// keyboard and a clock. It has three real implementations, a POSIX terminal (src/posix/), the
+// Win32 console (src/windows/) and the terminal widget of the web page (src/web/); the unit
+// tests link an in-memory one. Which one is chosen at link time.
 
 #include <csignal>
 #include <cstddef>

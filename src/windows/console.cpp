@@ -15,8 +15,9 @@ constinit State state;
 
 namespace {
 
-constexpr std::uint16_t default_columns = 80;
-constexpr std::uint16_t default_rows = 25;
+// The size of a console that reports none.
+constexpr std::uint16_t unreported_columns = 80;
+constexpr std::uint16_t unreported_rows = 25;
 constexpr std::uint8_t no_console_status = 1;
 
 constexpr std::string_view no_console_message =
@@ -94,8 +95,8 @@ std::uint16_t clamped(int size, std::size_t most) {
 // The visible part of the console's buffer, not the scroll-back above and below it.
 bool measure_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    std::uint16_t columns = default_columns;
-    std::uint16_t rows = default_rows;
+    std::uint16_t columns = unreported_columns;
+    std::uint16_t rows = unreported_rows;
     SHORT left = 0;
     SHORT top = 0;
     if (GetConsoleScreenBufferInfo(state.output, &info) != 0) {

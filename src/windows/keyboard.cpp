@@ -28,6 +28,14 @@ void read_record() {
 }
 
 }  // namespace
+
+// Keys typed ahead are taken without a present between them: the user sees the screen only
+// once the program waits for more.
+bool records_waiting() {
+    DWORD count = 0;
+    return GetNumberOfConsoleInputEvents(state.input, &count) != 0 && count > 0;
+}
+
 }  // namespace windows
 
 namespace platform {
@@ -41,7 +49,8 @@ KeyPress wait_key() {
         }
         KeyPress key{};
         if (windows::next_key(state.key_events, key)) return key;
-        terminal::show_due_present(state.session, windows::console_display);
+        if (!windows::records_waiting())
+            terminal::show_due_present(state.session, windows::console_display);
         HANDLE waited[2] = {state.input, state.wake};
         const DWORD woke = WaitForMultipleObjects(2, waited, FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) {

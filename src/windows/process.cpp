@@ -1,4 +1,5 @@
-// The process's own standard streams and its end.
+// Standard input, output and error as the process was given them (files, pipes, the console
+// itself), and the process's end.
 
 #include <cerrno>
 #include <string_view>
@@ -81,7 +82,7 @@ bool write_fully(HANDLE handle, const void* bytes, std::size_t count) {
 
 namespace platform {
 
-// An error reads as the end of the input: the program has no way to report it.
+// A failed read is taken for the end of the input, which the program has no way to report.
 std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     DWORD count = 0;
     const DWORD most = capacity > 0x10000 ? 0x10000 : static_cast<DWORD>(capacity);

@@ -107,6 +107,10 @@ void write_end_note();
 // cursor shown; once.
 void finish_last_screen();
 
+// ---- keyboard.cpp ------------------------------------------------------------------------
+// The console holds input records not yet read.
+bool records_waiting();
+
 // ---- cells.cpp ---------------------------------------------------------------------------
 void fill_glyphs();
 // The console shows nothing of the grid for certain: the next present writes every row.

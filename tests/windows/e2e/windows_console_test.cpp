@@ -3,6 +3,9 @@
 // key in a read or in a pause. A program of the test's runs it on the same console and
 // compares before and after.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +75,38 @@ TEST(WindowsConsole, IsGivenBackAsFoundOnEveryWayOut) {
         }
         EXPECT_EQ(changes_left(report), "");
     });
+}
+
+// What went to standard error in a run ended by the break key once the title is shown, in a
+// window of 70x20. The line is written before the end, so it is in the pipe by then: the
+// pipe is read without waiting, since wine's helpers may keep its other end open longer.
+std::string standard_error_of_small_run(LaunchOptions options) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return "no pipe";
+    options.columns = 70;
+    options.rows = 20;
+    options.stderr_descriptor = ends[1];
+    std::string text;
+    {
+        PtySession session(options);
+        close(ends[1]);
+        EXPECT_TRUE(wine::wait_for_title(session));
+        session.send(ctrl_c);
+        EXPECT_TRUE(session.wait_exit().has_value());
+    }
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    char buffer[256];
+    for (ssize_t count; (count = read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(count));
+    close(ends[0]);
+    return text;
+}
+
+// A window smaller than the picture gets the POSIX build's line on standard error at the end.
+TEST(WindowsConsole, SmallWindowIsNotedAsOnATerminal) {
+    const std::string expected = standard_error_of_small_run(LaunchOptions{});
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(standard_error_of_small_run(wine::launch()), expected);
 }
 
 }  // namespace
