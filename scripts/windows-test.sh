@@ -24,7 +24,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wineserver -p 2>/dev/null || true
 # The first program wine starts in a prefix also starts the prefix's own services; several
 # first programs at once can hang there, so one that does nothing goes first, alone.
-wine cmd /c exit 0
+wine cmd /c exit 0 || true
 
 cd "$root"
 ctest --preset windows -j "$jobs"

@@ -28,16 +28,17 @@ bool is_a_key_press(const INPUT_RECORD& record) {
     }
 }
 
-// Keys typed before the line was shown do not count; Ctrl-C is a key here like any other,
-// since the program's control handler is gone.
+// Keys typed before the line was shown do not count, so they are dropped before it shows
+// (after, a key pressed on seeing it could be dropped too); Ctrl-C is a key here like any
+// other.
 void wait_for_a_key() {
-    DWORD written = 0;
-    WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
-                  &written, nullptr);
     FlushConsoleInputBuffer(state.input);
     SetConsoleMode(state.input,
                    state.found.input_mode &
                        ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
+    DWORD written = 0;
+    WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
+                  &written, nullptr);
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
