@@ -88,8 +88,22 @@ void join_all(std::vector<std::thread>& threads) {
     threads.clear();
 }
 
-// Every run in a thread of its own: the program spends a pass asleep, so the runs overlap.
-// The runs whose processor times are compared (80x25, 256x256, ten passes, typed keys) run
+// A start-up takes a few milliseconds, so there are more of them than of the other runs.
+constexpr int start_ups_per_run = 4;
+
+// The start-ups one after another, the program's and its anchors' in turn, so that each has
+// the others beside it in the same spell of the machine and none is slowed by another.
+void time_start_ups(bench::ProgramRuns& runs) {
+    for (std::size_t i = 0; i < runs.program_starts.size(); ++i) {
+        runs.program_starts[i] = bench::program_start_up();
+        runs.tty_byte_starts[i] = bench::tty_byte_start_up();
+        runs.echo_starts[i] = bench::echo_start_up();
+    }
+}
+
+// Every run in a thread of its own, but the start-ups, which take turns in one: the program
+// spends a pass asleep, so the runs overlap. The runs whose processor times are compared
+// (80x25, 256x256, ten passes, typed keys, and the floor program's one and ten passes) run
 // side by side, in the same spells of a loaded machine. The timed keys and start-ups wait
 // until the pauses have been timed, so that neither measures the other; they overlap only
 // the five-pass runs, whose times are not used. The hundred-pass runs, which compare only
@@ -106,13 +120,13 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.keyed.resize(runs_of(options.runs));
     runs.echoes.resize(3);
     runs.hundred.resize(3);
-    runs.program_starts.resize(runs_of(options.runs));
-    runs.echo_starts.resize(runs_of(options.runs));
+    runs.program_starts.resize(runs_of(options.runs * start_ups_per_run));
+    runs.echo_starts.resize(runs_of(options.runs * start_ups_per_run));
     runs.floor_plain.resize(runs_of(options.runs));
     runs.floor_probed.resize(3);
     runs.floor_probed_five.resize(1);
     runs.floor_ten.resize(runs_of(options.runs));
-    runs.tty_byte_starts.resize(runs_of(options.runs));
+    runs.tty_byte_starts.resize(runs_of(options.runs * start_ups_per_run));
 
     std::vector<std::thread> timed;
     std::vector<std::thread> rest;
@@ -154,9 +168,7 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     start_each<bench::ProgramRun>(runs.echoes, timed, [] {
         return bench::run_program({1, false, 1000, 80, 25, true});
     });
-    start_each<bench::ReferenceRun>(runs.program_starts, timed, bench::program_start_up);
-    start_each<bench::ReferenceRun>(runs.echo_starts, timed, bench::echo_start_up);
-    start_each<bench::ReferenceRun>(runs.tty_byte_starts, timed, bench::tty_byte_start_up);
+    timed.emplace_back([&runs] { time_start_ups(runs); });
     join_all(timed);
     join_all(rest);
     return runs;

@@ -67,7 +67,7 @@ inline constexpr Target repeats_one_pass{"REP sequences (repeat the last charact
                                          Keep::exactly, 0, ""};
 inline constexpr Target writes_one_pass{
     "write() calls to the terminal, one pass, against the moments a user can see", Keep::at_most, 1,
-    "x"};
+    "x", "<= 1 per moment (1x)"};
 inline constexpr Target writes_further_pass{
     "write() calls, each further pass (5-pass run), against the moments a user can see",
     Keep::at_most, 1, "x", "<= 1 per moment (1x)"};

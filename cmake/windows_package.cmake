@@ -1,7 +1,9 @@
 # The Windows package: outflow-<version>-windows-x86_64.zip with the program, its short
 # README in Slovak and English, and the licence, all at the top of the archive, with the
-# SHA-256 of the zip beside it. Files go in with one fixed time
-# and in a fixed order, so that the same tree always gives the same bytes.
+# SHA-256 of the zip beside it. The README starts with a UTF-8 byte order mark, by which
+# Notepad before Windows 10 tells UTF-8 from the ANSI code page, and has CR LF line ends.
+# Files go in with one fixed time and in a fixed order, so that the same tree always gives the
+# same bytes.
 
 set(OUTFLOW_WINDOWS_PACKAGE outflow-${PROJECT_VERSION}-windows-x86_64.zip)
 set(staging ${CMAKE_BINARY_DIR}/package-files)

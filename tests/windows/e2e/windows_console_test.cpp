@@ -110,3 +110,27 @@ TEST(WindowsConsole, SmallWindowIsNotedAsOnATerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace e2e;
+
+// Standard output redirected: the program still draws on the console's screen, and the report
+// goes to standard output alone. (Wine's console reads the keyboard from wine's own standard
+// input, so standard input cannot be redirected here while keys are typed.)
+TEST(WindowsConsole, ReachesTheConsoleWithStandardOutputRedirected) {
+    LaunchOptions options = wine::launch();
+    options.stdout_path = wine::program("redirected-output.txt");
+    PtySession session(options);
+    ASSERT_TRUE(wine::wait_for_title(session));
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("abc\r");
+    // Where the report would have begun on the console: it went to the file.
+    ASSERT_TRUE(wait_for_text(session, 1, 6, wine::closing_line));
+    session.send(" ");
+    wine::expect_status(session, 106);
+    EXPECT_EQ(changes_left(options.stdout_path),
+              report_line(106, error_sites::height_read_check) + "\r\n");
+}
+
+}  // namespace

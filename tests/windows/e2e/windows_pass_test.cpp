@@ -23,12 +23,6 @@ TEST(WindowsPass, TwoPassesMatchTheirFixtures) {
     wine::expect_status(session, 0);
 }
 
-}  // namespace
-
-namespace {
-
-using namespace e2e;
-
 // The line editor's keys as wine's console reads them from the terminal: each leaves the
 // line as shown, and the line that Enter ends is the one the program reads.
 TEST(WindowsKeys, EditTheLineAsOnTheTerminal) {
