@@ -88,8 +88,10 @@ void leave_terminal();
 // gives the key code 3.
 void watch_break_key(volatile std::sig_atomic_t* break_pending);
 
-// Brings the terminal up to date with the grid: the cells that differ, then the cursor,
-// in one write. Clears the grid's pending_scrolls and changed_rows.
+// The grid is ready to be seen. The terminal is brought up to date with it (the cells that
+// differ, then the cursor, in one write, clearing the grid's pending_scrolls and
+// changed_rows) before the program next waits for a key, pauses, leaves the terminal or
+// writes to a standard stream: the moments a user can see the screen.
 void present();
 // A short beep, sent with the next present.
 void beep();

@@ -1,9 +1,9 @@
 // Pauses sleep on the monotonic clock instead of spinning, to an absolute deadline. A pause is
-// one sleep: a poll of a timer set to the deadline together with the self-pipe, so that a
+// one sleep: a wait on a timer set to the deadline together with the self-pipe, so that a
 // continue or a resize during the pause repaints at once rather than when it ends, and a
 // timer's expiry, unlike a poll's own timeout, has no slack added.
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <time.h>
 
@@ -38,16 +38,23 @@ bool sleep_through(std::int64_t deadline) {
 // The timer is set anew for every sleep, which also clears an expiry left from the last one,
 // so it is never read. A break is only recorded, and its wake-up is drained here.
 bool sleep_until(void*, std::int64_t deadline) {
-    if (state.pause_timer < 0 || state.wake_read < 0) return sleep_through(deadline);
+    if (state.pause_wait < 0 || state.wake_read < 0) return sleep_through(deadline);
     const itimerspec setting{{0, 0}, time_of(deadline)};
     if (timerfd_settime(state.pause_timer, TFD_TIMER_ABSTIME, &setting, nullptr) != 0)
         return sleep_through(deadline);
-    pollfd watched[2] = {{state.pause_timer, POLLIN, 0}, {state.wake_read, POLLIN, 0}};
-    const int ready = poll(watched, 2, -1);
-    if (ready < 0 && errno != EINTR) return sleep_through(deadline);
-    if (ready > 0 && watched[1].revents != 0) drain_wakeups();
+    epoll_event ready[2];
+    const int count = epoll_wait(state.pause_wait, ready, 2, -1);
+    if (count < 0 && errno != EINTR) return sleep_through(deadline);
+    bool reached = false;
+    for (int index = 0; index < count; ++index) {
+        if (ready[index].data.fd == state.wake_read) {
+            drain_wakeups();
+        } else {
+            reached = true;
+        }
+    }
     handle_terminal_events();
-    return ready > 0 && (watched[0].revents & POLLIN) != 0;
+    return reached;
 }
 
 constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
@@ -56,6 +63,7 @@ constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until
 
 void open_pause_timer() {
     state.pause_timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (state.pause_timer >= 0) state.pause_wait = open_wait_set(state.pause_timer);
 }
 
 }  // namespace posix

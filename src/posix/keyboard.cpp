@@ -1,7 +1,7 @@
 // Keys from the terminal: the bytes it sends read as they come, and handed to the key
 // buffer, which decides when they make a key.
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -41,19 +41,20 @@ void read_typed(terminal::KeyBuffer& keys) {
 // Waits for bytes from the terminal or a signal, at most timeout_ms (-1: for ever). A
 // terminal that has hung up reports input, and its read then ends the program.
 Wake poll_terminal(terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms) {
-    pollfd watched[2] = {{state.descriptor, POLLIN, 0}, {state.wake_read, POLLIN, 0}};
+    epoll_event ready[2];
     const int timeout = static_cast<int>(std::min<terminal::Milliseconds>(timeout_ms, 60000));
-    const int ready = poll(watched, state.wake_read >= 0 ? 2 : 1, timeout);
-    if (ready < 0) {
+    const int count = epoll_wait(state.key_wait, ready, 2, timeout);
+    if (count < 0) {
         if (errno == EINTR) return Wake::interrupted;
         end_on_hang_up();
     }
-    if (ready == 0) return Wake::timeout;
-    if (watched[1].revents != 0) {
-        drain_wakeups();
-        return Wake::interrupted;
+    if (count == 0) return Wake::timeout;
+    for (int index = 0; index < count; ++index) {
+        if (ready[index].data.fd == state.wake_read) {
+            drain_wakeups();
+            return Wake::interrupted;
+        }
     }
-    if ((watched[0].revents & POLLNVAL) != 0) end_on_hang_up();
     read_typed(keys);
     return Wake::input;
 }
@@ -69,6 +70,12 @@ Wake wait_for_input(void*, terminal::KeyBuffer& keys, terminal::Milliseconds tim
 constexpr terminal::KeySource keyboard{nullptr, wait_for_input, milliseconds_now};
 
 }  // namespace
+
+bool open_key_wait() {
+    state.key_wait = open_wait_set(state.descriptor);
+    return state.key_wait >= 0;
+}
+
 }  // namespace posix
 
 namespace platform {

@@ -4,6 +4,7 @@
 // happen in the program's own flow.
 
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -155,6 +156,23 @@ void open_wake_pipe() {
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
     state.wake_read = ends[0];
     state.wake_write = ends[1];
+}
+
+int open_wait_set(int descriptor) {
+    const int set = epoll_create1(EPOLL_CLOEXEC);
+    if (set < 0) return -1;
+    const int watched_descriptors[] = {descriptor, state.wake_read};
+    for (const int watched : watched_descriptors) {
+        if (watched < 0) continue;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = watched;
+        if (epoll_ctl(set, EPOLL_CTL_ADD, watched, &event) != 0) {
+            close(set);
+            return -1;
+        }
+    }
+    return set;
 }
 
 // Suspend and continue from outside (kill -TSTP, kill -STOP, the shell's fg and bg), a

@@ -73,6 +73,11 @@ struct State {
     // A timer on the monotonic clock, set to the end of each pause and watched together with
     // the self-pipe, so that a pause is one sleep that a signal can still wake.
     Descriptor pause_timer;
+    // What a key wait and a pause sleep on: epoll sets of the terminal, or of the timer, each
+    // with the self-pipe. Kept from the start rather than handed to poll at every wait, whose
+    // setting up and taking down of the watches costs more than the wait's own system call.
+    Descriptor key_wait;
+    Descriptor pause_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
@@ -122,14 +127,21 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 void write_end_note();
 
 // ---- clock.cpp ---------------------------------------------------------------------------
-// The timer that a pause sleeps on, beside the self-pipe; without it a pause sleeps through
+// The timer that a pause sleeps on, beside the self-pipe; without them a pause sleeps through
 // whatever comes.
 void open_pause_timer();
+
+// ---- keyboard.cpp ------------------------------------------------------------------------
+// What a key wait sleeps on; false where it cannot be made.
+bool open_key_wait();
 
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
 bool signal_ignored(int signal);
 void open_wake_pipe();
+// An epoll set that wakes when `descriptor` or the self-pipe has something to read; -1 where
+// it cannot be made.
+int open_wait_set(int descriptor);
 void watch_terminal_signals();
 // Stops the process by SIGTSTP at its default action, as a suspend that the program did not
 // catch would; returns once it is continued.

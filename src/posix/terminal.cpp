@@ -168,6 +168,11 @@ void open_terminal(Screen& screen) {
     state.user_settings = found;
     posix::open_wake_pipe();
     posix::open_pause_timer();
+    if (!posix::open_key_wait()) {
+        state.descriptor = -1;
+        close(descriptor);
+        posix::end_without_terminal();
+    }
     posix::measure_size(screen.columns, screen.rows);
     posix::start_output(screen.columns, screen.rows, found.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never

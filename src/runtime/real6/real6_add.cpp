@@ -25,6 +25,9 @@ namespace {
 // the sum of two reals of one sign is one straight run of code wherever add_words is inlined.
 [[gnu::always_inline]] inline Real6Word add_mags(Real6Word a, Real6Word b, bool& overflow) {
     if (exponent_of(a) < exponent_of(b)) std::swap(a, b);
+    // Aligned 41 places or more, all of b lies below half of a's last bit, and the sum rounds
+    // to a itself.
+    if (exponent_of(a) - exponent_of(b) > 40) return a;
     return round_pack(sign_of(a), add_magnitudes(magnitude_of(a), magnitude_of(b)), overflow);
 }
 
