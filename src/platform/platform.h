@@ -48,6 +48,12 @@ struct Cell {
 
 inline constexpr std::size_t max_columns = 256;
 inline constexpr std::size_t max_rows = 256;
+// The PC screen's size: what a terminal that reports no size is taken to be, and the size of
+// the page's widget, which has no other.
+inline constexpr std::uint16_t pc_columns = 80;
+inline constexpr std::uint16_t pc_rows = 25;
+// The status of a program that found no terminal it could run on.
+inline constexpr std::uint8_t no_terminal_status = 1;
 
 // The console's grid: the truth of what the screen shows. The terminal is told only what
 // differs from what it was told before.

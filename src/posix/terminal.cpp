@@ -21,10 +21,6 @@ constinit State state;
 
 namespace {
 
-constexpr std::uint16_t default_columns = 80;
-constexpr std::uint16_t default_rows = 25;
-constexpr std::uint8_t no_terminal_status = 1;
-
 constexpr std::string_view no_terminal_message =
     "outflow: no terminal: this program needs an interactive terminal\n";
 constexpr std::string_view dumb_terminal_message =
@@ -34,7 +30,7 @@ constexpr std::string_view background_message =
 
 [[noreturn]] void end_before_start(std::string_view message) {
     write_quietly(STDERR_FILENO, message.data(), message.size());
-    _exit(no_terminal_status);
+    _exit(platform::no_terminal_status);
 }
 
 [[noreturn]] void end_without_terminal() {
@@ -101,8 +97,8 @@ void leave_raw_mode() {
 void measure_size(std::uint16_t& columns, std::uint16_t& rows) {
     winsize size{};
     if (ioctl(state.descriptor, TIOCGWINSZ, &size) != 0) size = winsize{};
-    columns = clamped(size.ws_col, default_columns, platform::max_columns);
-    rows = clamped(size.ws_row, default_rows, platform::max_rows);
+    columns = clamped(size.ws_col, platform::pc_columns, platform::max_columns);
+    rows = clamped(size.ws_row, platform::pc_rows, platform::max_rows);
 }
 
 bool in_foreground() {

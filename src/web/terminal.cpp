@@ -9,8 +9,6 @@ constinit State state;
 
 namespace {
 
-constexpr std::uint16_t columns = 80;
-constexpr std::uint16_t rows = 25;
 // The widget's Backspace.
 constexpr std::uint8_t erase_character = 127;
 
@@ -33,11 +31,12 @@ using web::state;
 
 void open_terminal(Screen& screen) {
     state.session.screen = &screen;
-    screen.columns = web::columns;
-    screen.rows = web::rows;
+    screen.columns = platform::pc_columns;
+    screen.rows = platform::pc_rows;
     if (state.session.held != 0) return;
     terminal::fill_utf8_glyphs(state.session.glyphs);
-    terminal::start_session(state.session, web::columns, web::rows, web::erase_character, nullptr);
+    terminal::start_session(state.session, platform::pc_columns, platform::pc_rows,
+                            web::erase_character, nullptr);
     // Ctrl-C is the break key from here on; until the console watches it, a press is only
     // a key.
     web::page::watch_break_key(nullptr, &state.session.keyboard.break_key);

@@ -15,11 +15,6 @@ constinit State state;
 
 namespace {
 
-// The size of a console that reports none.
-constexpr std::uint16_t unreported_columns = 80;
-constexpr std::uint16_t unreported_rows = 25;
-constexpr std::uint8_t no_console_status = 1;
-
 constexpr std::string_view no_console_message =
     "outflow: no console: this program needs an interactive console window\n";
 
@@ -40,7 +35,7 @@ HANDLE open_console(const wchar_t* name) {
 [[noreturn]] void end_without_console() {
     write_fully(GetStdHandle(STD_ERROR_HANDLE), no_console_message.data(),
                 no_console_message.size());
-    ExitProcess(no_console_status);
+    ExitProcess(platform::no_terminal_status);
 }
 
 // Both ends are a console, or there is none at all (a program started detached, or from a
@@ -95,8 +90,8 @@ std::uint16_t clamped(int size, std::size_t most) {
 // The visible part of the console's buffer, not the scroll-back above and below it.
 bool measure_window() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    std::uint16_t columns = unreported_columns;
-    std::uint16_t rows = unreported_rows;
+    std::uint16_t columns = platform::pc_columns;
+    std::uint16_t rows = platform::pc_rows;
     SHORT left = 0;
     SHORT top = 0;
     if (GetConsoleScreenBufferInfo(state.output, &info) != 0) {
