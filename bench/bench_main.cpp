@@ -9,9 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +91,11 @@ void join_all(std::vector<std::thread>& threads) {
     threads.clear();
 }
 
+// The hundred-pass runs, and as many of the floor program and of fresh runs beside them. They
+// sleep nearly all the time, so more of them cost the bench no time, and their figures are
+// medians of every compared pass of every run.
+constexpr std::size_t long_runs = 12;
+
 // A start-up takes a few milliseconds, so there are more of them than of the other runs.
 constexpr int start_ups_per_run = 4;
 
@@ -101,14 +109,79 @@ void time_start_ups(bench::ProgramRuns& runs) {
     }
 }
 
+// Set once by whichever run gets there first, and waited for by others.
+class Milestone {
+  public:
+    void reach() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            reached_ = true;
+        }
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return reached_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+};
+
+// A pass spends 4.4 s in the program's pauses.
+constexpr auto pass_length = std::chrono::milliseconds(4400);
+
+// The long runs start spread over the length of a pass, so that no two of them wake at the
+// same moment: what a wake-up is charged depends on how long the processor it lands on has
+// been idle, and runs in step were charged by their place in the crowd. Started together, the
+// fresh runs, whose wake-ups fell some tens of milliseconds after those of the hundred-pass
+// runs, were charged 2-13% more per pass than they at the same age and time.
+std::chrono::milliseconds spread_start(std::size_t index, std::size_t count, double shift) {
+    const double slot = (static_cast<double>(index) + shift) / static_cast<double>(count);
+    return std::chrono::milliseconds(static_cast<long>(slot * pass_length.count()));
+}
+
+// The hundred-pass runs, the floor program's beside them, and the fresh runs that start when
+// the first hundred-pass run has answered its 89th pass: the fresh runs' passes 2-11 and the
+// hundred-pass runs' passes 91-100 then go on side by side, in the same spells of the machine,
+// so that their processor times differ only by the passes that went before. A milestone never
+// reached (a run that failed early) is reached when the run ends, and the fresh runs still run.
+void start_long_runs(bench::ProgramRuns& runs, Milestone& last_passes,
+                     std::vector<std::thread>& threads) {
+    constexpr int start_fresh_after = bench::hundred_passes - bench::compared_passes - 1;
+    const std::size_t count = runs.hundred.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        threads.emplace_back([&runs, &last_passes, i, count] {
+            std::this_thread::sleep_for(spread_start(i, count, 0));
+            bench::RunPlan plan{.passes = bench::hundred_passes};
+            plan.after_pass = [&last_passes](int pass) {
+                if (pass == start_fresh_after) last_passes.reach();
+            };
+            runs.hundred[i] = bench::run_program(plan);
+            last_passes.reach();
+        });
+        threads.emplace_back([&runs, i, count] {
+            std::this_thread::sleep_for(spread_start(i, count, 0.5));
+            runs.floor_hundred[i] =
+                bench::run_program({.passes = bench::hundred_passes, .binary = OUTFLOW_FLOOR_PASS});
+        });
+        threads.emplace_back([&runs, &last_passes, i, count] {
+            last_passes.wait();
+            std::this_thread::sleep_for(spread_start(i, count, 0.25));
+            runs.fresh[i] = bench::run_program({.passes = bench::compared_passes + 1});
+        });
+    }
+}
+
 // Every run in a thread of its own, but the start-ups, which take turns in one: the program
 // spends a pass asleep, so the runs overlap. The runs whose processor times are compared
 // (80x25, 256x256, ten passes, typed keys, and the floor program's one and ten passes) run
 // side by side, in the same spells of a loaded machine. The timed keys and start-ups wait
 // until the pauses have been timed, so that neither measures the other; they overlap only
-// the five-pass runs, whose times are not used. The hundred-pass runs, which compare only
-// their own passes, go on through all of it and some six minutes after: a pass spends 4.4 s
-// in the program's own pauses.
+// the five-pass runs, whose times are not used. The hundred-pass runs and their anchors go on
+// through all of it and some six minutes after.
 bench::ProgramRuns run_whole_program(const Options& options) {
     const auto runs_of = [&](int count) { return static_cast<std::size_t>(count); };
     bench::ProgramRuns runs;
@@ -119,20 +192,21 @@ bench::ProgramRuns run_whole_program(const Options& options) {
     runs.ten.resize(runs_of(options.runs));
     runs.keyed.resize(runs_of(options.runs));
     runs.echoes.resize(3);
-    runs.hundred.resize(3);
+    runs.hundred.resize(long_runs);
+    runs.fresh.resize(long_runs);
     runs.program_starts.resize(runs_of(options.runs * start_ups_per_run));
     runs.echo_starts.resize(runs_of(options.runs * start_ups_per_run));
     runs.floor_plain.resize(runs_of(options.runs));
     runs.floor_probed.resize(3);
     runs.floor_probed_five.resize(1);
     runs.floor_ten.resize(runs_of(options.runs));
+    runs.floor_hundred.resize(long_runs);
     runs.tty_byte_starts.resize(runs_of(options.runs * start_ups_per_run));
 
+    Milestone last_passes;
     std::vector<std::thread> timed;
     std::vector<std::thread> rest;
-    start_each<bench::ProgramRun>(runs.hundred, rest, [] {
-        return bench::run_program({bench::hundred_passes, false, 0});
-    });
+    start_long_runs(runs, last_passes, rest);
     start_each<bench::ProgramRun>(runs.plain, timed, [] {
         return bench::run_program({1, false, 0});
     });

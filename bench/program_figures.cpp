@@ -205,6 +205,60 @@ FigureRow repeats_row(const std::vector<ProgramRun>& singles) {
         singles, 0, "");
 }
 
+// A hundred-pass run whose every pass left its usage at the repeat prompt.
+bool has_every_usage(const ProgramRun& run) {
+    return run.usage.size() == static_cast<std::size_t>(hundred_passes);
+}
+
+// The processor time of each pass from the second on: the difference between its repeat
+// prompt and the last, where the program waits for the answer. The first pass also carries
+// the start-up.
+std::vector<double> pass_cpu_ms(const ProgramRun& run) {
+    std::vector<double> each;
+    for (std::size_t i = 1; i < run.usage.size(); ++i)
+        each.push_back(run.usage[i].cpu_ms - run.usage[i - 1].cpu_ms);
+    return each;
+}
+
+// The processor time of passes `first` to `first + count - 1` (2 or more) of every run that
+// went through them, in one sample.
+std::vector<double> pooled_pass_cpu_ms(const std::vector<ProgramRun>& runs, int first, int count) {
+    std::vector<double> pooled;
+    for (const ProgramRun& run : runs) {
+        if (!completed(run)) continue;
+        const auto each = pass_cpu_ms(run);
+        const auto from = static_cast<std::size_t>(first - 2);
+        const auto to = std::min(each.size(), from + static_cast<std::size_t>(count));
+        if (from < to) pooled.insert(pooled.end(), each.begin() + from, each.begin() + to);
+    }
+    return pooled;
+}
+
+std::optional<double> pooled_median(const std::vector<double>& values) {
+    const auto spread = spread_of(values);
+    if (!spread) return std::nullopt;
+    return spread->median;
+}
+
+// Every further pass of the ten- and hundred-pass runs against the floor program's passes
+// beside them, each side in one sample. What a pass is charged moves with the machine, and
+// not in the same proportion for both programs: over spells of a minute the ratio of their
+// medians moved between 1.1x and 1.4x. So the two are taken in the same spells and over the
+// whole bench rather than its busiest first minute alone, where the ten-pass runs are.
+FigureRow further_vs_floor_row(const ProgramRuns& runs) {
+    std::vector<double> program = pooled_pass_cpu_ms(runs.ten, 2, ten_passes - 1);
+    std::vector<double> floor = pooled_pass_cpu_ms(runs.floor_ten, 2, ten_passes - 1);
+    for (const double ms : pooled_pass_cpu_ms(runs.hundred, 2, hundred_passes - 1))
+        program.push_back(ms);
+    for (const double ms : pooled_pass_cpu_ms(runs.floor_hundred, 2, hundred_passes - 1))
+        floor.push_back(ms);
+    FigureRow row = ratio_row(targets::cpu_further_vs_floor, pooled_median(program),
+                              pooled_median(floor), first_failure(runs.floor_hundred), " ms", 3);
+    row.figure +=
+        " (" + std::to_string(program.size()) + " and " + std::to_string(floor.size()) + " passes)";
+    return row;
+}
+
 // The figures of what a present costs: a further pass, a larger terminal, a typed key.
 void add_cost_rows(const ProgramRuns& runs, const std::vector<ProgramRun>& singles,
                    std::vector<FigureRow>& rows) {
@@ -218,10 +272,7 @@ void add_cost_rows(const ProgramRuns& runs, const std::vector<ProgramRun>& singl
     rows.push_back(median_row(targets::cpu_further_pass,
                               extra_over(runs.ten, runs.plain, further, cpu_ms_of), runs.ten, 3,
                               " ms"));
-    rows.push_back(ratio_row(targets::cpu_further_vs_floor,
-                             median_extra(runs.ten, runs.plain, further, cpu_ms_of),
-                             median_extra(runs.floor_ten, runs.floor_plain, further, cpu_ms_of),
-                             first_failure(runs.floor_ten), " ms", 3));
+    rows.push_back(further_vs_floor_row(runs));
     rows.push_back(median_row(targets::cpu_per_key,
                               extra_over(runs.keyed, runs.plain, typed_keys,
                                          [](const ProgramRun& run) -> std::optional<double> {
@@ -354,31 +405,6 @@ FigureRow allocation_row(const ProgramRuns& runs) {
     return row;
 }
 
-// A hundred-pass run whose every pass left its usage at the repeat prompt.
-bool has_every_usage(const ProgramRun& run) {
-    return run.usage.size() == static_cast<std::size_t>(hundred_passes);
-}
-
-// The processor time of each pass from the second on: the difference between its repeat
-// prompt and the last, where the program waits for the answer. The first pass also carries
-// the start-up.
-std::vector<double> pass_cpu_ms(const ProgramRun& run) {
-    std::vector<double> each;
-    for (std::size_t i = 1; i < run.usage.size(); ++i)
-        each.push_back(run.usage[i].cpu_ms - run.usage[i - 1].cpu_ms);
-    return each;
-}
-
-// The median processor time of the compared passes from pass `first` (2 or more) on.
-Value compared_cpu_ms(int first) {
-    return [first](const ProgramRun& run) -> std::optional<double> {
-        if (!has_every_usage(run)) return std::nullopt;
-        const auto each = pass_cpu_ms(run);
-        const auto begin = each.begin() + (first - 2);
-        return spread_of({begin, begin + compared_passes})->median;
-    };
-}
-
 std::optional<double> resident_growth_kib(const ProgramRun& run) {
     if (!has_every_usage(run)) return std::nullopt;
     return run.usage.back().resident_kib - run.usage.front().resident_kib;
@@ -415,18 +441,25 @@ FigureRow resident_flat_row(const ProgramRuns& runs) {
 }
 
 // Every pass does the same work, so its processor time must not grow with the passes before
-// it, as it would with anything kept or searched from pass to pass. The medians of ten
-// passes of about a millisecond at each end: 1.2x leaves room for a shared machine's spells,
-// and a pass that cost a quarter of a percent of the first more than the pass before it
-// would already show 1.22x.
+// it, as it would with anything kept or searched from pass to pass. Most of what a pass is
+// charged is its twelve wake-ups, and what a wake-up costs moves with the machine: the median
+// of ten passes moved by a fifth from one minute to the next, so the two ends of one run, six
+// minutes apart, are not comparable. The last passes of the hundred-pass runs are compared
+// with passes 2-11 of fresh runs that go on beside them instead, in the same spells. Each
+// side is the median of every compared pass of every run in one sample: runs differ among
+// themselves by several percent, and only many of them bring the medians within a few percent
+// of each other. A pass that cost a quarter of a percent of the first more than the pass
+// before it would show 1.22x.
 FigureRow cpu_flat_row(const ProgramRuns& runs) {
     const int last = hundred_passes - compared_passes + 1;
-    FigureRow row = ratio_row(targets::cpu_flat, median_of(runs.hundred, compared_cpu_ms(last)),
-                              median_of(runs.hundred, compared_cpu_ms(2)),
-                              first_failure(runs.hundred), " ms", 3);
+    const auto last_passes = pooled_pass_cpu_ms(runs.hundred, last, compared_passes);
+    const auto first_passes = pooled_pass_cpu_ms(runs.fresh, 2, compared_passes);
+    FigureRow row =
+        ratio_row(targets::cpu_flat, pooled_median(last_passes), pooled_median(first_passes),
+                  first_failure(last_passes.empty() ? runs.hundred : runs.fresh), " ms", 3);
     row.figure += " (medians of passes " + std::to_string(last) + "-" +
                   std::to_string(hundred_passes) + " against 2-" +
-                  std::to_string(compared_passes + 1) + ")";
+                  std::to_string(compared_passes + 1) + " of fresh runs beside them)";
     return row;
 }
 
@@ -613,17 +646,20 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_failures(runs.keyed, "keyed", lines);
     add_failures(runs.echoes, "echo", lines);
     add_failures(runs.hundred, "hundred-pass", lines);
+    add_failures(runs.fresh, "fresh eleven-pass", lines);
     add_failures(runs.floor_plain, "floor one-pass", lines);
     add_failures(runs.floor_probed, "counted floor one-pass", lines);
     add_failures(runs.floor_probed_five, "counted floor five-pass", lines);
     add_failures(runs.floor_ten, "floor ten-pass", lines);
+    add_failures(runs.floor_hundred, "floor hundred-pass", lines);
     return lines;
 }
 
 bool harness_broken(const ProgramRuns& runs) {
     for (const auto* group :
          {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest, &runs.ten, &runs.keyed,
-          &runs.echoes, &runs.hundred, &runs.floor_plain, &runs.floor_probed, &runs.floor_ten}) {
+          &runs.echoes, &runs.hundred, &runs.floor_plain, &runs.floor_probed, &runs.floor_ten,
+          &runs.fresh, &runs.floor_hundred}) {
         for (const ProgramRun& run : *group) {
             if (run.harness_broken) return true;
         }

@@ -30,6 +30,8 @@ struct ProgramRuns {
     std::vector<ProgramRun> ten;      // ten passes: what each further pass costs
     std::vector<ProgramRun> keyed;    // one pass with keys typed and erased: the cost of a key
     std::vector<ProgramRun> hundred;  // resident memory and processor time pass by pass
+    // Eleven passes each, beside the last passes of the hundred-pass runs.
+    std::vector<ProgramRun> fresh;
     // One pass with the timed keys at the height prompt, each followed by a bare round trip.
     std::vector<ProgramRun> echoes;
     std::vector<ReferenceRun> program_starts;
@@ -41,6 +43,7 @@ struct ProgramRuns {
     std::vector<ProgramRun> floor_probed;
     std::vector<ProgramRun> floor_probed_five;
     std::vector<ProgramRun> floor_ten;
+    std::vector<ProgramRun> floor_hundred;  // beside the hundred-pass runs
     std::vector<ReferenceRun> tty_byte_starts;
 };
 

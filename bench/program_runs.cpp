@@ -272,6 +272,7 @@ ProgramRun run_program(const RunPlan& plan) {
                 run.passes.push_back(run_pass(*session, pass == 1, marked, answer,
                                               pass == 1 ? plan.echo_keys : 0, run,
                                               plan.paired_round_trips));
+                if (plan.after_pass) plan.after_pass(pass);
             }
             run.exit = session->wait_exit();
             if (!run.exit) throw ScriptFailure("the program did not end after the answer 2");

@@ -6,6 +6,7 @@
 // What each run records is turned into figures by program_figures.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct RunPlan {
     bool paired_round_trips = false;
     // The program, or the floor program that it is measured against.
     std::string binary = OUTFLOW_BINARY;
+    // Called with the number of each pass once it is answered.
+    std::function<void(int)> after_pass = nullptr;
 };
 
 struct ProgramRun {
