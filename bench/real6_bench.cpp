@@ -96,13 +96,11 @@ bool overflow = false;
 
 // Keeps a result alive. DoNotOptimize on the six-byte struct, or on a word made of it, makes
 // GCC store the returned value byte by byte and read it back whole, a store-forwarding stall
-// that costs more than the operation measured; the call cannot be dropped anyway, and its
-// first and last bytes stay in the register it was returned in.
+// that costs more than the operation measured. The operations build their result as a word in
+// a register, and the word taken back from the struct is that register: keeping it costs no
+// instruction, as keeping a double in its register costs none.
 void keep(Real6 z) {
-    std::uint8_t exponent = z.bytes[0];
-    std::uint8_t top = z.bytes[5];
-    benchmark::DoNotOptimize(exponent);
-    benchmark::DoNotOptimize(top);
+    asm volatile("" : : "r"(real6_detail::word_of(z)));
 }
 void keep(double z) {
     benchmark::DoNotOptimize(z);
