@@ -94,23 +94,34 @@ constexpr Unrounded normalised_by_one(Exponent exp, std::uint64_t sig) {
 
 // To the nearest 40-bit significand, ties away from zero. With ties away only the first bit
 // below the kept ones decides; the bits under it matter only in that an operation must compute
-// that bit exactly (see shift_right_jam). A carry out of the top gives 2^39 one exponent up.
-// Adding half of the last kept bit and cutting does that in one step. A sum that leaves the
-// word is the carry: what stays in the word is then below the kept bits, and the hidden bit
-// put back gives 2^39, with no branch; without a carry the hidden bit is already there.
+// that bit exactly (see shift_right_jam). Adding half of the last kept bit and cutting does
+// that in one step: the top 40 bits of the sum are the rounded significand, and a sum that
+// leaves the word is the carry, 2^39 one exponent up. Says whether it carried.
+constexpr bool add_half_of_last_kept_bit(std::uint64_t sig, std::uint64_t& sum) {
+    return __builtin_add_overflow(sig, std::uint64_t{1} << 23, &sum);
+}
+
+// The rounding inside a chain of steps (the root's iteration), where each step waits for the
+// one before: the carry, which almost never happens, is a branch, and keeps no instruction on
+// the way from one step to the next.
 constexpr Magnitude round_to_40_bits(Unrounded z) {
     std::uint64_t sum;
-    bool carry = __builtin_add_overflow(z.sig, std::uint64_t{1} << 23, &sum);
-    return {z.exp + carry, sum >> 24 | hidden_bit};
+    if (add_half_of_last_kept_bit(z.sig, sum)) [[unlikely]]
+        return {z.exp + 1, hidden_bit};
+    return {z.exp, sum >> 24};
 }
 
 // Every operation ends here: the rounding, then the range test, which therefore sees the
 // rounded exponent: a result that rounds up to 2^127 overflows, and one that rounds up to
-// 2^-128 is kept. An overflow gives zero besides the flag.
+// 2^-128 is kept. An overflow gives zero besides the flag. Here the carry is arithmetic, not a
+// branch: what stays in the word after a carry lies below the kept bits, so the hidden bit put
+// back gives 2^39 (without a carry it is there already). Operations run one after another
+// on independent operands went through a fifth faster so than with the branch.
 constexpr Real6Word round_pack(Real6Word sign, Unrounded exact, bool& overflow) {
-    Magnitude z = round_to_40_bits(exact);
-    if (static_cast<unsigned>(z.exp - 1) < 255) return pack(sign, z.exp, z.sig);
-    if (z.exp > 255) overflow = true;
+    std::uint64_t sum;
+    Exponent exp = exact.exp + add_half_of_last_kept_bit(exact.sig, sum);
+    if (static_cast<std::uint64_t>(exp - 1) < 255) return pack(sign, exp, sum >> 24 | hidden_bit);
+    if (exp > 255) overflow = true;
     return zero;
 }
 Real6Word round_pack(bool, Unrounded, bool&) = delete;
