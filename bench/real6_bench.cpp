@@ -228,6 +228,10 @@ void register_arithmetic() {
     register_binary<&Operands::boost>(
         "boost_add", [](const BoostFloat& a, const BoostFloat& b) { return a + b; });
     register_binary<&Operands::ieee>("double_add", [](double a, double b) { return a + b; });
+    register_binary<&Operands::real>("real6_operands", [](Real6 a, Real6 b) {
+        using namespace real6_detail;
+        return real_from_word(word_of(a) ^ word_of(b));
+    });
 
     register_binary<&Operands::real>("real6_divide",
                                      [](Real6 a, Real6 b) { return real_divide(a, b, overflow); });
