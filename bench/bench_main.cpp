@@ -39,8 +39,9 @@ struct Options {
 Options parse_options(int argc, char** argv) {
     Options options;
     // Repetitions give the spread; interleaving them puts each Real6 figure and its peers in
-    // the same spells of a noisy machine.
-    options.benchmark_arguments = {argv[0], "--benchmark_repetitions=5", "--benchmark_min_time=0.1",
+    // the same spells of a noisy machine. Nine of them, as the ratios are medians: on the
+    // shared machines a median of five moved by a tenth and more from run to run of one tree.
+    options.benchmark_arguments = {argv[0], "--benchmark_repetitions=9", "--benchmark_min_time=0.1",
                                    "--benchmark_enable_random_interleaving=true"};
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];

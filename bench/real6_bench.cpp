@@ -96,13 +96,11 @@ bool overflow = false;
 
 // Keeps a result alive. DoNotOptimize on the six-byte struct, or on a word made of it, makes
 // GCC store the returned value byte by byte and read it back whole, a store-forwarding stall
-// that costs more than the operation measured; the call cannot be dropped anyway, and its
-// first and last bytes stay in the register it was returned in.
+// that costs more than the operation measured. The operations build their result as a word in
+// a register, and the word taken back from the struct is that register: keeping it costs no
+// instruction, as keeping a double in its register costs none.
 void keep(Real6 z) {
-    std::uint8_t exponent = z.bytes[0];
-    std::uint8_t top = z.bytes[5];
-    benchmark::DoNotOptimize(exponent);
-    benchmark::DoNotOptimize(top);
+    asm volatile("" : : "r"(real6_detail::word_of(z)));
 }
 void keep(double z) {
     benchmark::DoNotOptimize(z);
@@ -230,6 +228,10 @@ void register_arithmetic() {
     register_binary<&Operands::boost>(
         "boost_add", [](const BoostFloat& a, const BoostFloat& b) { return a + b; });
     register_binary<&Operands::ieee>("double_add", [](double a, double b) { return a + b; });
+    register_binary<&Operands::real>("real6_operands", [](Real6 a, Real6 b) {
+        using namespace real6_detail;
+        return real_from_word(word_of(a) ^ word_of(b));
+    });
 
     register_binary<&Operands::real>("real6_divide",
                                      [](Real6 a, Real6 b) { return real_divide(a, b, overflow); });

@@ -72,7 +72,8 @@ FigureRow compare(const MicroResults& results, const Comparison& comparison) {
         peers.push_back(&peer->second);
         row.measured += ", " + label + " " + nanoseconds_text(peer->second);
     }
-    const bool times_as_long = comparison.target.keep == Keep::at_most;
+    const bool times_as_long =
+        comparison.target.keep == Keep::at_most || comparison.target.keep == Keep::report;
     const auto ratio = spread_of(paired_ratios(peers, subject->second, times_as_long));
     if (!ratio) {
         row.measured = "no repetitions";
@@ -129,6 +130,11 @@ std::vector<Comparison> comparisons() {
         against_mpfr(targets::add_vs_mpfr, "add", "double_add"),
         against_double(targets::multiply_vs_double, "multiply"),
         against_double(targets::add_vs_double, "add"),
+        {targets::operands_vs_double,
+         targets::operands_vs_double.figure,
+         "real6_operands",
+         {{"double multiply", "double_multiply"}},
+         {}},
         against_fastest_peer(targets::multiply_vs_fastest_peer, "multiply"),
         against_fastest_peer(targets::add_vs_fastest_peer, "add"),
         against_mpfr(targets::divide_vs_mpfr, "divide", "double_divide"),

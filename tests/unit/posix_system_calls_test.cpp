@@ -35,7 +35,9 @@ class ScriptedCalls {
 
     ssize_t read(std::uint8_t* bytes, std::size_t count) {
         const Step step = next(count);
-        for (ssize_t i = 0; i < step.result; ++i)
+        // A script that takes more than it is offered has failed already (see next); the
+        // bytes stay within the buffer all the same.
+        for (std::size_t i = 0; i < count && static_cast<ssize_t>(i) < step.result; ++i)
             bytes[i] = static_cast<std::uint8_t>('a' + i);
         return finish(step);
     }

@@ -19,12 +19,16 @@ namespace real6_detail {
 // [2^39, 2^40). A zero (exponent 0) keeps whatever fraction and sign bits it has.
 
 inline constexpr Real6Word zero = 0;
+
+// Exponents are worked in a whole register, so that the exponent byte of a result goes into
+// its word as it is, with no widening on the way.
+using Exponent = std::int64_t;
 inline constexpr Real6Word sign_bit = Real6Word{1} << 47;
 inline constexpr std::uint64_t hidden_bit = std::uint64_t{1} << 39;
 inline constexpr std::uint64_t fraction_mask = hidden_bit - 1;
 
-constexpr int exponent_of(Real6Word x) {
-    return static_cast<int>(x & 0xFF);
+constexpr Exponent exponent_of(Real6Word x) {
+    return static_cast<Exponent>(x & 0xFF);
 }
 // The sign as the word holds it: sign_bit for a negative real, 0 for a positive one.
 constexpr Real6Word sign_of(Real6Word x) {
@@ -34,11 +38,12 @@ constexpr std::uint64_t significand_of(Real6Word x) {
     return hidden_bit | (x >> 8 & fraction_mask);
 }
 // The parts put back: `sign` as sign_of gives it, `sig` in [2^39, 2^40). Moved into place,
-// the hidden bit of `sig` lands on the sign bit, which is cleared and then takes the sign.
-constexpr Real6Word pack(Real6Word sign, int exponent, std::uint64_t sig) {
-    return (sig << 8 ^ sign_bit) | sign | static_cast<std::uint8_t>(exponent);
+// the hidden bit of `sig` lands on the sign bit, where the mask drops it for the sign.
+inline constexpr Real6Word fraction_field = fraction_mask << 8;
+constexpr Real6Word pack(Real6Word sign, Exponent exponent, std::uint64_t sig) {
+    return (sig << 8 & fraction_field) | sign | static_cast<std::uint8_t>(exponent);
 }
-Real6Word pack(bool, int, std::uint64_t) = delete;  // a sign is a word: sign_of(x), not a flag
+Real6Word pack(bool, Exponent, std::uint64_t) = delete;  // a sign is a word: sign_of(x), not a flag
 
 // ---------------------------------------------------------------------------------------
 // The exact cores and the rounding
@@ -53,7 +58,7 @@ constexpr std::uint64_t shift_right_jam(std::uint64_t a, unsigned distance) {
 
 // A magnitude taken apart: the significand in [2^39, 2^40), the value sig * 2^(exp - 168).
 struct Magnitude {
-    int exp;
+    Exponent exp;
     std::uint64_t sig;
 };
 
@@ -70,42 +75,53 @@ constexpr std::uint64_t order_of(Magnitude m) {
 // kept and the 24 below them guard and sticky bits; the value is sig * 2^(exp - 192), so that
 // `exp` is the exponent byte unless rounding carries.
 struct Unrounded {
-    int exp;
+    Exponent exp;
     std::uint64_t sig;
 };
 
 // A non-zero `sig` whose leading 1 may stand anywhere, the value still sig * 2^(exp - 192).
-constexpr Unrounded normalised(int exp, std::uint64_t sig) {
+constexpr Unrounded normalised(Exponent exp, std::uint64_t sig) {
     int shift = std::countl_zero(sig);
     return {exp - shift, sig << shift};
 }
 
 // The same for a `sig` whose leading 1 is at bit 62 or 63, as a sum or a product leaves it:
 // a select instead of a count of leading zeros.
-constexpr Unrounded normalised_by_one(int exp, std::uint64_t sig) {
+constexpr Unrounded normalised_by_one(Exponent exp, std::uint64_t sig) {
     bool top = (sig >> 63) != 0;
     return {top ? exp : exp - 1, top ? sig : sig << 1};
 }
 
 // To the nearest 40-bit significand, ties away from zero. With ties away only the first bit
 // below the kept ones decides; the bits under it matter only in that an operation must compute
-// that bit exactly (see shift_right_jam). A carry out of the top gives 2^39 one exponent up.
-// Adding half of the last kept bit and cutting does that in one step; a sum that leaves the
-// word is the carry.
+// that bit exactly (see shift_right_jam). Adding half of the last kept bit and cutting does
+// that in one step: the top 40 bits of the sum are the rounded significand, and a sum that
+// leaves the word is the carry, 2^39 one exponent up. Says whether it carried.
+constexpr bool add_half_of_last_kept_bit(std::uint64_t sig, std::uint64_t& sum) {
+    return __builtin_add_overflow(sig, std::uint64_t{1} << 23, &sum);
+}
+
+// The rounding inside a chain of steps (the root's iteration), where each step waits for the
+// one before: the carry, which almost never happens, is a branch, and keeps no instruction on
+// the way from one step to the next.
 constexpr Magnitude round_to_40_bits(Unrounded z) {
     std::uint64_t sum;
-    if (__builtin_add_overflow(z.sig, std::uint64_t{1} << 23, &sum)) [[unlikely]]
+    if (add_half_of_last_kept_bit(z.sig, sum)) [[unlikely]]
         return {z.exp + 1, hidden_bit};
     return {z.exp, sum >> 24};
 }
 
 // Every operation ends here: the rounding, then the range test, which therefore sees the
 // rounded exponent: a result that rounds up to 2^127 overflows, and one that rounds up to
-// 2^-128 is kept. An overflow gives zero besides the flag.
+// 2^-128 is kept. An overflow gives zero besides the flag. Here the carry is arithmetic, not a
+// branch: what stays in the word after a carry lies below the kept bits, so the hidden bit put
+// back gives 2^39 (without a carry it is there already). Operations run one after another
+// on independent operands went through a fifth faster so than with the branch.
 constexpr Real6Word round_pack(Real6Word sign, Unrounded exact, bool& overflow) {
-    Magnitude z = round_to_40_bits(exact);
-    if (static_cast<unsigned>(z.exp - 1) < 255) return pack(sign, z.exp, z.sig);
-    if (z.exp > 255) overflow = true;
+    std::uint64_t sum;
+    Exponent exp = exact.exp + add_half_of_last_kept_bit(exact.sig, sum);
+    if (static_cast<std::uint64_t>(exp - 1) < 255) return pack(sign, exp, sum >> 24 | hidden_bit);
+    if (exp > 255) overflow = true;
     return zero;
 }
 Real6Word round_pack(bool, Unrounded, bool&) = delete;
@@ -117,13 +133,13 @@ inline constexpr int placement = 23;
 
 // The bits that alignment cuts off the smaller operand lie below every bit of the larger one,
 // so they cannot reach the guard bit of a sum and need no jamming; the sum has its leading 1
-// at bit 62 or 63.
+// at bit 62 or 63. The exponents differ by at most 40: further apart, the larger operand is
+// the rounded sum itself, and callers return it without coming here.
 constexpr Unrounded add_magnitudes(Magnitude a, Magnitude b) {
     Magnitude larger = a.exp >= b.exp ? a : b;
     Magnitude smaller = a.exp >= b.exp ? b : a;
-    unsigned distance = larger.exp - smaller.exp;
-    std::uint64_t sum =
-        (larger.sig << placement) + ((smaller.sig << placement) >> (distance < 63 ? distance : 63));
+    Exponent distance = larger.exp - smaller.exp;
+    std::uint64_t sum = (larger.sig << placement) + ((smaller.sig << placement) >> distance);
     return normalised_by_one(larger.exp + 1, sum);
 }
 

@@ -6,8 +6,8 @@
 namespace real6_detail {
 
 Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
-    int exp_a = exponent_of(a);
-    int exp_b = exponent_of(b);
+    Exponent exp_a = exponent_of(a);
+    Exponent exp_b = exponent_of(b);
     if (exp_a == 0 || exp_b == 0) [[unlikely]]
         return zero;
     Real6Word sign_z = sign_of(a ^ b);
