@@ -95,7 +95,7 @@ void join_all(std::vector<std::thread>& threads) {
 // The hundred-pass runs, and as many of the floor program and of fresh runs beside them. They
 // sleep nearly all the time, so more of them cost the bench no time, and their figures are
 // medians of every compared pass of every run.
-constexpr std::size_t long_runs = 12;
+constexpr std::size_t long_runs = 24;
 
 // A start-up takes a few milliseconds, so there are more of them than of the other runs.
 constexpr int start_ups_per_run = 4;
