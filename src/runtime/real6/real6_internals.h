@@ -19,13 +19,13 @@ namespace real6_detail {
 // [2^39, 2^40). A zero (exponent 0) keeps whatever fraction and sign bits it has.
 
 inline constexpr Real6Word zero = 0;
+inline constexpr Real6Word sign_bit = Real6Word{1} << 47;
+inline constexpr std::uint64_t hidden_bit = std::uint64_t{1} << 39;
+inline constexpr std::uint64_t fraction_mask = hidden_bit - 1;
 
 // Exponents are worked in a whole register, so that the exponent byte of a result goes into
 // its word as it is, with no widening on the way.
 using Exponent = std::int64_t;
-inline constexpr Real6Word sign_bit = Real6Word{1} << 47;
-inline constexpr std::uint64_t hidden_bit = std::uint64_t{1} << 39;
-inline constexpr std::uint64_t fraction_mask = hidden_bit - 1;
 
 constexpr Exponent exponent_of(Real6Word x) {
     return static_cast<Exponent>(x & 0xFF);
@@ -116,7 +116,7 @@ constexpr Magnitude round_to_40_bits(Unrounded z) {
 // 2^-128 is kept. An overflow gives zero besides the flag. Here the carry is arithmetic, not a
 // branch: what stays in the word after a carry lies below the kept bits, so the hidden bit put
 // back gives 2^39 (without a carry it is there already). Operations run one after another
-// on independent operands went through a fifth faster so than with the branch.
+// on independent operands went through a fifth faster than with the branch.
 constexpr Real6Word round_pack(Real6Word sign, Unrounded exact, bool& overflow) {
     std::uint64_t sum;
     Exponent exp = exact.exp + add_half_of_last_kept_bit(exact.sig, sum);
