@@ -6,22 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e_steps.h"
+#include "support/file_content.h"
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 // What a terminal receives for text written with plain line ends: its output processing
 // turns each into CR LF.
@@ -43,7 +35,7 @@ struct ArgumentCase {
 };
 
 std::vector<ArgumentCase> argument_cases() {
-    const std::string usage = read_file(fixture_path("usage.txt"));
+    const std::string usage = file_content(fixture_path("usage.txt"));
     const std::string version = "outflow " OUTFLOW_VERSION "\n";
     const auto unknown = [](const std::string& option) {
         return "outflow: unknown option '" + option + "'\nTry 'outflow --help'.\n";
@@ -82,7 +74,7 @@ std::vector<std::string> command(const ArgumentCase& c) {
 }
 
 TEST(CommandLine, AnswersWithoutATerminal) {
-    ASSERT_FALSE(read_file(fixture_path("usage.txt")).empty());
+    ASSERT_FALSE(file_content(fixture_path("usage.txt")).empty());
     for (const ArgumentCase& c : argument_cases()) {
         SCOPED_TRACE(c.name);
         const harness::DetachedRun run = harness::run_without_terminal(
@@ -141,7 +133,7 @@ TEST(CommandLine, AnswersFromATerminalWithoutTouchingIt) {
         ASSERT_TRUE(end.has_value());
         EXPECT_TRUE(end->exited_normally());
         EXPECT_EQ(end->exit_status(), c.status);
-        EXPECT_EQ(read_file(out_path), c.standard_output);
+        EXPECT_EQ(file_content(out_path), c.standard_output);
         EXPECT_EQ(session.raw_output(), as_sent_to_terminal(c.standard_error));
         expect_settings_restored(session);
         std::remove(out_path.c_str());

@@ -9,10 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e_steps.h"
+#include "support/file_content.h"
 
 namespace e2e {
 namespace {
@@ -145,13 +144,6 @@ TEST(JobControl, SuspendedThenContinuedInTheBackgroundItStopsAgainWithoutTheTerm
     end_program_and_shell(session);
 }
 
-std::string read_whole_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 // Where SIGTTOU is ignored the kernel would let a background job change the terminal, so the
 // program refuses to start rather than take the foreground job's terminal.
 TEST(JobControl, InTheBackgroundWithTerminalStopsIgnoredItRefusesAndChangesNothing) {
@@ -162,7 +154,7 @@ TEST(JobControl, InTheBackgroundWithTerminalStopsIgnoredItRefusesAndChangesNothi
                      settings_word("REFUSED"));
     ASSERT_TRUE(wait_for_anywhere(session, "STATUS-1 REFUSED-kept"));
     expect_nothing_drawn(session);
-    const std::string error = read_whole_file(error_path());
+    const std::string error = file_content(error_path());
     std::remove(error_path().c_str());
     EXPECT_EQ(error.rfind("outflow: ", 0), 0u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;

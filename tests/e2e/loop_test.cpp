@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e_steps.h"
+#include "support/file_content.h"
 #include "support/output_hygiene.h"
 
 namespace e2e {
@@ -152,13 +151,6 @@ TEST(Loop, RestOfTheAnswerLineIsTheNextPassesHeight) {
     expect_end(session, 0);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 TEST(Loop, RunsOnTheTerminalWithRedirectedStandardStreams) {
     const std::string out_path = "/tmp/outflow_e2e_out_" + std::to_string(getpid()) + ".txt";
     LaunchOptions options;
@@ -170,7 +162,7 @@ TEST(Loop, RunsOnTheTerminalWithRedirectedStandardStreams) {
     session.send("x\r");
     expect_end(session, 106);
     // The report goes to the redirected standard output, not to the terminal.
-    EXPECT_EQ(read_file(out_path), report_line(106, error_sites::answer_read_check) + "\r\n");
+    EXPECT_EQ(file_content(out_path), report_line(106, error_sites::answer_read_check) + "\r\n");
     EXPECT_EQ(session.row_text(25), std::string(80, ' ')) << session.screen_dump();
     EXPECT_EQ(harness::visible_text(session.raw_output()).find("Runtime"), std::string::npos);
     std::remove(out_path.c_str());

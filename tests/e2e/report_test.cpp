@@ -10,10 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e_steps.h"
+#include "support/file_content.h"
 
 namespace e2e {
 namespace {
@@ -84,13 +83,6 @@ struct Pipe {
     }
 };
 
-std::string read_whole_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) {
     const std::vector<ReportCase> cases = {
         {"a pipe that is read", Output::read_pipe},
@@ -132,7 +124,7 @@ TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) 
                 EXPECT_EQ(pipe.drain(), std::string(filled, 'f'));
                 break;
             case Output::file_at_size_limit:
-                EXPECT_EQ(read_whole_file(file_path), "");
+                EXPECT_EQ(file_content(file_path), "");
                 std::remove(file_path.c_str());
                 break;
             case Output::closed_pipe:

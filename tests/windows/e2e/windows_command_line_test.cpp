@@ -2,21 +2,12 @@
 // texts on the same streams and the same statuses, both run without any console; and the
 // refusal where there is no console to run in.
 
-#include <fstream>
-#include <sstream>
-
+#include "support/file_content.h"
 #include "windows/e2e/wine.h"
 
 namespace {
 
 using namespace e2e;
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 harness::DetachedRun run_detached(const std::vector<std::string>& argv) {
     return harness::run_without_terminal(argv, wine::environment(), wine::start_deadline);
@@ -46,7 +37,7 @@ TEST(WindowsCommandLine, HelpIsTheUsage) {
         run_detached({"/usr/bin/wine", wine::program("outflow.exe"), "--help"});
     ASSERT_TRUE(run.exit.has_value());
     EXPECT_EQ(run.exit->exit_status(), 0);
-    EXPECT_EQ(run.standard_output, read_file(fixture_path("usage.txt")));
+    EXPECT_EQ(run.standard_output, file_content(fixture_path("usage.txt")));
 }
 
 TEST(WindowsCommandLine, WithoutAConsoleRefusesInOneLine) {

@@ -3,9 +3,7 @@
 // not interpret escape sequences, so the Windows bytes go to a file (escape_capture) while the
 // keys still come from the console. The console's modes and code page are given back too.
 
-#include <fstream>
-#include <sstream>
-
+#include "support/file_content.h"
 #include "windows/e2e/wine.h"
 
 namespace {
@@ -16,13 +14,6 @@ using namespace std::chrono_literals;
 // Both runs are typed to all at once in the pause after the first title, so that each takes
 // the keys from what is typed ahead and shows the screen at the same moments.
 constexpr std::string_view two_passes = "10\r1\r10\r2\r";
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 TEST(WindowsEscapeSequences, BytesOfTwoPassesEqualThePosixBuilds) {
     PtySession posix;
@@ -40,7 +31,7 @@ TEST(WindowsEscapeSequences, BytesOfTwoPassesEqualThePosixBuilds) {
         "console_around.exe"));
     // The renderer moves over the title's leading blanks rather than send them.
     const std::string title_text = title.substr(title.find_first_not_of(' '));
-    const auto shown = [&] { return read_file(capture).find(title_text) != std::string::npos; };
+    const auto shown = [&] { return file_content(capture).find(title_text) != std::string::npos; };
     const auto deadline = Clock::now() + wine::start_deadline;
     while (!shown() && !windows.has_exited() && Clock::now() < deadline)
         windows.pump_for(20ms);
@@ -49,7 +40,7 @@ TEST(WindowsEscapeSequences, BytesOfTwoPassesEqualThePosixBuilds) {
     wine::expect_status(windows, 0);
 
     const std::string expected = posix.raw_output();
-    const std::string actual = read_file(capture);
+    const std::string actual = file_content(capture);
     EXPECT_EQ(actual.size(), expected.size());
     const auto differ =
         std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
@@ -58,7 +49,7 @@ TEST(WindowsEscapeSequences, BytesOfTwoPassesEqualThePosixBuilds) {
         << testing::PrintToString(std::string(differ.first, expected.end()).substr(0, 60))
         << ", Windows "
         << testing::PrintToString(std::string(differ.second, actual.end()).substr(0, 60));
-    EXPECT_EQ(read_file(left), "") << "the console's settings after the escape sequences";
+    EXPECT_EQ(file_content(left), "") << "the console's settings after the escape sequences";
 }
 
 }  // namespace
