@@ -1,13 +1,15 @@
 // Pauses sleep on the monotonic clock instead of spinning, to an absolute deadline. A pause is
-// one sleep: a wait on a timer set to the deadline together with the self-pipe, so that a
-// continue or a resize during the pause repaints at once rather than when it ends, and a
-// timer's expiry, unlike a poll's own timeout, has no slack added.
+// one sleep, clock_nanosleep to the deadline, which a signal interrupts, so that a continue or
+// a resize during the pause repaints at once rather than when it ends. A signal that comes
+// just before the sleep begins cannot interrupt it; its handler moves the end of the sleep
+// into the past instead (see wake), so that the sleep returns at once. No signal is therefore
+// left for the pause's end, and the pause costs the same one call as a bare sleep: a timer and
+// a wait on it together with the self-pipe cost two, and on a virtual machine each wake-up
+// through them costs more than the sleep's own.
 
-#include <sys/epoll.h>
-#include <sys/timerfd.h>
 #include <time.h>
 
-#include <cerrno>
+#include <atomic>
 
 #include "posix/state.h"
 
@@ -27,44 +29,28 @@ timespec time_of(std::int64_t nanoseconds) {
             static_cast<long>(nanoseconds % nanoseconds_per_second)};
 }
 
-// Without the timer or the pipe: an absolute sleep, which a signal only interrupts.
-bool sleep_through(std::int64_t deadline) {
-    const timespec end = time_of(deadline);
-    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != EINTR) return true;
-    handle_terminal_events();
-    return false;
+bool event_recorded() {
+    return state.events.suspend != 0 || state.events.resumed != 0 || state.events.resized != 0;
 }
 
-// The timer is set anew for every sleep, which also clears an expiry left from the last one,
-// so it is never read. A break is only recorded, and its wake-up is drained here.
+// The end is written before the recorded events are looked at: a handler that runs in between
+// or later finds it there to move. A break is only recorded, and its wake-up is drained here.
 bool sleep_until(void*, std::int64_t deadline) {
-    if (state.pause_wait < 0 || state.wake_read < 0) return sleep_through(deadline);
-    const itimerspec setting{{0, 0}, time_of(deadline)};
-    if (timerfd_settime(state.pause_timer, TFD_TIMER_ABSTIME, &setting, nullptr) != 0)
-        return sleep_through(deadline);
-    epoll_event ready[2];
-    const int count = epoll_wait(state.pause_wait, ready, 2, -1);
-    if (count < 0 && errno != EINTR) return sleep_through(deadline);
-    bool reached = false;
-    for (int index = 0; index < count; ++index) {
-        if (ready[index].data.fd == state.wake_read) {
-            drain_wakeups();
-        } else {
-            reached = true;
-        }
+    state.pause_end = time_of(deadline);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!event_recorded() &&
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &state.pause_end, nullptr) == 0 &&
+        nanoseconds_now(nullptr) >= deadline) {
+        return true;
     }
+    drain_wakeups();
     handle_terminal_events();
-    return reached;
+    return false;
 }
 
 constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
 
 }  // namespace
-
-void open_pause_timer() {
-    state.pause_timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (state.pause_timer >= 0) state.pause_wait = open_wait_set(state.pause_timer);
-}
 
 }  // namespace posix
 

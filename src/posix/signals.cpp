@@ -38,7 +38,10 @@ constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 // What the terminal's own settings send for a key: interrupt, quit, suspend.
 constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
 
+// Wakes every wait: a key wait through the self-pipe, and a pause by its end moved to the
+// clock's beginning, which a sleep not yet begun then reads (one begun is interrupted anyway).
 void wake() {
+    state.pause_end.tv_sec = 0;
     if (state.wake_write < 0) return;
     const int saved_errno = errno;
     const std::uint8_t byte = 0;

@@ -7,6 +7,7 @@
 // buffer, takes no room in the program file and no page until it is used.
 
 #include <termios.h>
+#include <time.h>
 
 #include <csignal>
 #include <cstddef>
@@ -70,14 +71,13 @@ struct State {
     // The self-pipe: handlers write a byte so that a waiting poll wakes up.
     Descriptor wake_read;
     Descriptor wake_write;
-    // A timer on the monotonic clock, set to the end of each pause and watched together with
-    // the self-pipe, so that a pause is one sleep that a signal can still wake.
-    Descriptor pause_timer;
-    // What a key wait and a pause sleep on: epoll sets of the terminal, or of the timer, each
-    // with the self-pipe. Kept from the start rather than handed to poll at every wait, whose
-    // setting up and taking down of the watches costs more than the wait's own system call.
+    // The end of the pause being slept, where the sleep reads it. A handler sets it to the
+    // clock's beginning, so that a sleep about to start returns at once.
+    timespec pause_end{};
+    // What a key wait sleeps on: an epoll set of the terminal and the self-pipe. Kept from the
+    // start rather than handed to poll at every wait, whose setting up and taking down of the
+    // watches costs more than the wait's own system call.
     Descriptor key_wait;
-    Descriptor pause_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // By signal number: what every signal the program handles had before, put back by
@@ -125,11 +125,6 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // On every way out, once the terminal has been given back: the end note, if there is one.
 // Safe in a signal handler.
 void write_end_note();
-
-// ---- clock.cpp ---------------------------------------------------------------------------
-// The timer that a pause sleeps on, beside the self-pipe; without them a pause sleeps through
-// whatever comes.
-void open_pause_timer();
 
 // ---- keyboard.cpp ------------------------------------------------------------------------
 // What a key wait sleeps on; false where it cannot be made.

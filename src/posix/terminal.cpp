@@ -163,7 +163,6 @@ void open_terminal(Screen& screen) {
     }
     state.user_settings = found;
     posix::open_wake_pipe();
-    posix::open_pause_timer();
     if (!posix::open_key_wait()) {
         state.descriptor = -1;
         close(descriptor);
