@@ -86,7 +86,7 @@ struct Render {
 };
 
 ViewCell& view_cell(Render& render, std::uint16_t column, std::uint16_t row) {
-    return render.view.cells[row * platform::max_columns + column];
+    return render.view.cells[view_index(render.view, column, row)];
 }
 
 const platform::Cell& grid_cell(const Render& render, std::uint16_t column, std::uint16_t row) {
@@ -319,12 +319,24 @@ void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t 
     }
 }
 
+// The first column from `column` on where the terminal does not show the grid's cell, or
+// `columns`. A loop of its own, with no drawing in it to reload everything after.
+std::uint16_t next_difference(const ViewCell* shown, const platform::Cell* wanted,
+                              std::uint16_t column, std::uint16_t columns) {
+    while (column < columns && shows(shown[column], wanted[column]))
+        ++column;
+    return column;
+}
+
 void draw_differences(Render& render) {
+    const std::uint16_t columns = render.columns;
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         if (!row_to_compare(render, row)) continue;
-        for (std::uint16_t column = 0; column < render.columns; ++column) {
-            if (!shows(view_cell(render, column, row), grid_cell(render, column, row)))
-                draw_cell(render, column, row);
+        const ViewCell* shown = &view_cell(render, 0, row);
+        const platform::Cell* wanted = &grid_cell(render, 0, row);
+        for (std::uint16_t column = next_difference(shown, wanted, 0, columns); column < columns;
+             column = next_difference(shown, wanted, column + 1, columns)) {
+            draw_cell(render, column, row);
         }
     }
 }
@@ -334,9 +346,10 @@ void draw_differences(Render& render) {
 std::size_t matches_after_scroll(Render& render, std::uint16_t scrolls) {
     std::size_t matches = 0;
     for (std::uint16_t row = 0; row + scrolls < render.rows; ++row) {
+        const ViewCell* shown = &view_cell(render, 0, row + scrolls);
+        const platform::Cell* wanted = &grid_cell(render, 0, row);
         for (std::uint16_t column = 0; column < render.columns; ++column)
-            matches +=
-                shows(view_cell(render, column, row + scrolls), grid_cell(render, column, row));
+            matches += shows(shown[column], wanted[column]);
     }
     return matches;
 }
@@ -398,7 +411,7 @@ struct BlankCount {
     std::size_t cells;
 };
 
-BlankCount commonest_blanks(const std::size_t (&blanks)[256]) {
+BlankCount commonest_blanks(const std::uint32_t (&blanks)[256]) {
     std::size_t by_background[8] = {};
     for (unsigned attribute = 0; attribute < 256; ++attribute)
         by_background[(attribute & background_bits) >> 4] += blanks[attribute];
@@ -425,9 +438,11 @@ Differences count_differences(Render& render) {
     Differences differences;
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         if (!row_to_compare(render, row)) continue;
+        const ViewCell* shown = &view_cell(render, 0, row);
+        const platform::Cell* wanted = &grid_cell(render, 0, row);
         for (std::uint16_t column = 0; column < render.columns; ++column) {
-            const platform::Cell& cell = grid_cell(render, column, row);
-            if (shows(view_cell(render, column, row), cell)) continue;
+            const platform::Cell& cell = wanted[column];
+            if (shows(shown[column], cell)) continue;
             ++differences.cells;
             if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
         }
@@ -444,11 +459,11 @@ bool erase_could_pay(const Differences& differences) {
 }
 
 std::size_t cells_left_after_erase(Render& render, BlankCount& most) {
-    std::size_t blanks[256] = {};
+    std::uint32_t blanks[256] = {};  // a grid holds at most 65,536 cells
     for (std::uint16_t row = 0; row < render.rows; ++row) {
+        const platform::Cell* cells = &grid_cell(render, 0, row);
         for (std::uint16_t column = 0; column < render.columns; ++column) {
-            const platform::Cell& cell = grid_cell(render, column, row);
-            if (cell.byte == blank) ++blanks[cell.attribute];
+            if (cells[column].byte == blank) ++blanks[cells[column].attribute];
         }
     }
     most = commonest_blanks(blanks);
@@ -499,7 +514,7 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
         std::memcpy(view.cells + filled, view.cells,
                     std::min<std::size_t>(filled, columns - filled) * sizeof(ViewCell));
     for (std::size_t row = 1; row < rows; ++row)
-        std::memcpy(view.cells + row * platform::max_columns, view.cells,
+        std::memcpy(view.cells + view_index(view, 0, static_cast<std::uint16_t>(row)), view.cells,
                     columns * sizeof(ViewCell));
 }
 
@@ -538,7 +553,7 @@ void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTab
     if (ring_bell) append_bytes(output, &bell, 1);
     render_screen(view, screen, glyphs, output);
     screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    std::fill(screen.changed_rows, screen.changed_rows + screen.rows, false);
 }
 
 void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,

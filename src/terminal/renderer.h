@@ -36,7 +36,7 @@ struct ViewCell {
 };
 
 // What the terminal shows, as far as the renderer knows: cells by the grid's coordinates
-// (row * platform::max_columns + column), the cursor and the pen.
+// (view_index), the cursor and the pen.
 struct TerminalView {
     // The terminal's own current size, which may differ from the grid's after a resize.
     std::uint16_t columns;
@@ -56,6 +56,12 @@ struct TerminalView {
     bool colourless;
     ViewCell cells[platform::max_columns * platform::max_rows];
 };
+
+// Where the cell at (column, row) is in `cells`: rows as wide as the terminal, so that what a
+// present reads lies close together, and the record is laid out anew when it is forgotten.
+inline std::size_t view_index(const TerminalView& view, std::uint16_t column, std::uint16_t row) {
+    return std::size_t{row} * view.columns + column;
+}
 
 // Forgets everything the terminal shows, so that the next render repaints the whole grid
 // (as far as it fits a terminal of the given size). Only the cells of that size are

@@ -250,9 +250,8 @@ class TerminalOutput : public ::testing::Test {
         int mismatches = 0;
         for (int row = 0; row < view.rows; ++row) {
             for (int column = 0; column < view.columns; ++column) {
-                const terminal::ViewCell& recorded =
-                    view.cells[static_cast<std::size_t>(row) * platform::max_columns +
-                               static_cast<std::size_t>(column)];
+                const terminal::ViewCell& recorded = view.cells[terminal::view_index(
+                    view, static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row))];
                 if (!recorded.known) continue;
                 const std::string problem =
                     record_mismatch(terminal_->cell(column, row), recorded, view.colourless);
