@@ -46,6 +46,28 @@ TEST(TerminalSize, ResizedSmallerAndBackDuringAPassThePictureComesBack) {
     expect_end(session, 0);  // the hygiene check judges each part by the size of its time
 }
 
+// A resize in the middle of a pause is repainted at once, and the pause still ends when it
+// would have: the figure comes a second after the title, whatever came in between.
+TEST(TerminalSize, ResizedDuringAPauseRepaintsAtOnceAndThePauseKeepsItsLength) {
+    PtySession session;
+    ASSERT_TRUE(wait_for_title(session));
+    const auto title_shown = session.chunks().back().when;
+    const std::size_t chunks_before = session.chunks().size();
+    session.resize(90, 30);
+    ASSERT_TRUE(session.wait_for([&] { return session.chunks().size() > chunks_before; }));
+    const auto repainted = session.chunks()[chunks_before].when;
+    ASSERT_TRUE(wait_for_text(session, 52, 5, tank_top));
+    const auto figure_shown = session.chunks().back().when;
+    EXPECT_GT(figure_shown - repainted, 300ms) << "the repaint waited for the end of the pause";
+    EXPECT_GT(figure_shown - title_shown, 900ms) << "the resize cut the pause short";
+    EXPECT_TRUE(shows(session, 1, 1, title));
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("10\r");
+    ASSERT_TRUE(wait_for_repeat_prompt(session));
+    session.send("2\r");
+    expect_end(session, 0);
+}
+
 TEST(TerminalSize, NoTerminalAtAllGivesOneClearErrorAndStatus1) {
     const harness::DetachedRun run = harness::run_without_terminal(
         {OUTFLOW_BINARY}, {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"}, 5s);
