@@ -84,6 +84,30 @@ bool locale_names_a_charset(const char* locale) {
     return locale != nullptr && std::strcmp(locale, "C") != 0 && std::strcmp(locale, "POSIX") != 0;
 }
 
+// The locale the environment names for the character type, as setlocale(LC_CTYPE, "") reads
+// it: LC_ALL, then LC_CTYPE, then LANG, the first that is set and not empty.
+const char* named_ctype_locale() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return nullptr;
+}
+
+// A locale whose name gives UTF-8 as its set ("sk_SK.UTF-8", "C.utf8@euro"): installed or not,
+// the set is UTF-8, so the locale need not be looked up, which reads several files and takes
+// a tenth of the time from the program's start to its first byte.
+bool names_utf8(const char* locale) {
+    const char* dot = locale != nullptr ? std::strchr(locale, '.') : nullptr;
+    if (dot == nullptr) return false;
+    char charset[16];
+    const std::size_t length = std::strcspn(dot + 1, "@");
+    if (length >= sizeof charset) return false;
+    std::memcpy(charset, dot + 1, length);
+    charset[length] = '\0';
+    return terminal::is_utf8_name(charset);
+}
+
 bool choose_for_charset(const char* charset, terminal::GlyphTable& glyphs,
                         terminal::TypedTable& typed) {
     const bool single_byte = MB_CUR_MAX == 1;
@@ -133,6 +157,10 @@ bool fill_typed_table(const char* charset, terminal::TypedTable& table) {
 // The locale is looked at only here: the rest of the program keeps running in the one it
 // started in, so nothing else changes behaviour with the user's settings.
 bool choose_charset(terminal::GlyphTable& glyphs, terminal::TypedTable& typed) {
+    if (names_utf8(named_ctype_locale())) {
+        terminal::fill_utf8_glyphs(glyphs);
+        return false;
+    }
     char previous[128] = "C";
     if (const char* current = std::setlocale(LC_CTYPE, nullptr);
         current != nullptr && std::strlen(current) < sizeof previous)

@@ -61,5 +61,48 @@ INSTANTIATE_TEST_SUITE_P(Locales, Charset,
                              return name;
                          });
 
+// Which variable names the set: LC_ALL, then LC_CTYPE, then LANG, an empty one counting as
+// unset, as for every program. The figure's top tells the sets apart: lines in UTF-8, ASCII
+// shapes in CP1250.
+struct DecidingVariableCase {
+    std::vector<std::string> variables;
+    const char* terminal_charset;  // empty for UTF-8
+    std::string tank_top;
+};
+
+void PrintTo(const DecidingVariableCase& c, std::ostream* out) {
+    for (const std::string& variable : c.variables)
+        *out << variable << ' ';
+}
+
+class DecidingVariable : public testing::TestWithParam<DecidingVariableCase> {};
+
+TEST_P(DecidingVariable, NamesTheTerminalsSet) {
+    const DecidingVariableCase& c = GetParam();
+    LaunchOptions options;
+    options.environment = {"TERM=xterm-256color", std::string("LOCPATH=") + harness::test_locales,
+                           "PATH=/usr/local/bin:/usr/bin:/bin"};
+    options.environment.insert(options.environment.end(), c.variables.begin(), c.variables.end());
+    options.terminal_charset = c.terminal_charset;
+    PtySession session(options);
+    ASSERT_TRUE(wait_for_text(session, 52, 5, c.tank_top));
+    EXPECT_TRUE(shows(session, 1, 1, title));
+    session.send(ctrl_c);
+    expect_end(session, 255);
+}
+
+const std::string cp1250_tank_top = " +----------+----+   ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DecidingVariable,
+    testing::Values(
+        DecidingVariableCase{{"LC_ALL=sk_SK.CP1250", "LANG=C.UTF-8"}, "CP1250", cp1250_tank_top},
+        DecidingVariableCase{{"LC_CTYPE=sk_SK.CP1250", "LANG=C.UTF-8"}, "CP1250", cp1250_tank_top},
+        DecidingVariableCase{
+            {"LC_ALL=", "LC_CTYPE=sk_SK.CP1250", "LANG=C.UTF-8"}, "CP1250", cp1250_tank_top},
+        DecidingVariableCase{{"LC_ALL=C.UTF-8", "LC_CTYPE=sk_SK.CP1250"}, "", tank_top},
+        DecidingVariableCase{{"LC_CTYPE=sk_SK.utf8@euro", "LANG=sk_SK.CP1250"}, "", tank_top},
+        DecidingVariableCase{{"LANG=sk_SK.UTF-8"}, "", tank_top}));
+
 }  // namespace
 }  // namespace e2e

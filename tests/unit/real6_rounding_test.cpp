@@ -54,6 +54,21 @@ TEST(Real6Parts, TakeTheBytesApartAndBackUnchanged) {
     EXPECT_EQ(parts_packed_again(odd_zero), odd_zero);
 }
 
+// The pieces the multiply takes, read by loads at run time and byte by byte in a constant
+// expression.
+TEST(Real6Parts, PiecesAreTheSameReadByLoadsOrByteByByte) {
+    using namespace real6_detail;
+    constexpr Real6 folded_negative{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C}};
+    constexpr Real6Pieces folded = pieces_of(folded_negative);
+    static_assert(folded.exponent == 0x85 && folded.fraction_low == 0x5C);
+    static_assert(folded.high == static_cast<std::int32_t>(0x9CF5C28Fu));
+
+    Real6Pieces read = pieces_of(real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C));
+    EXPECT_EQ(read.exponent, folded.exponent);
+    EXPECT_EQ(read.fraction_low, folded.fraction_low);
+    EXPECT_EQ(read.high, folded.high);
+}
+
 struct ShiftCase {
     std::uint64_t a;
     unsigned distance;

@@ -58,9 +58,31 @@ constexpr Real6 real_from_word(Real6Word word) {
     return x;
 }
 
+// A real as the multiply reads it: three pieces of its bytes, each one load. From these its
+// significand is two shifts and the hidden bit away, where a word would first have to be
+// joined from its two halves, then shifted and masked. The top four bytes are kept signed, so
+// that widened to a word their top bit, the sign, fills the word's upper half.
+struct Real6Pieces {
+    std::uint8_t exponent;
+    std::uint8_t fraction_low;  // the fraction's lowest byte
+    std::int32_t high;          // the rest of the fraction, the sign in bit 31
+};
+
+constexpr Real6Pieces pieces_of(Real6 x) {
+    if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+        std::int32_t high;
+        std::memcpy(&high, x.bytes + 2, sizeof high);
+        return {x.bytes[0], x.bytes[1], high};
+    }
+    std::uint32_t high = 0;
+    for (int i = 5; i >= 2; --i)
+        high = high << 8 | x.bytes[i];
+    return {x.bytes[0], x.bytes[1], static_cast<std::int32_t>(high)};
+}
+
 // The location first: it then stays in its register through the 128-bit product, which takes
 // the register of the third argument.
-Real6Word multiply_words_or_end(CodeLocation location, Real6Word a, Real6Word b);
+Real6Word multiply_or_end(CodeLocation location, Real6Pieces a, Real6Pieces b);
 Real6Word sqrt_word_or_end(Real6Word x, CodeLocation location);
 Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow);
 Real6Word add_words(Real6Word a, Real6Word b, bool& overflow);
@@ -75,7 +97,7 @@ Real6Word scale_word_by_power_of_ten(Real6Word x, int k, bool& failed);
 // asked for the operation; a product too small for the range is zero.
 inline Real6 real_multiply(Real6 a, Real6 b, CodeLocation location) {
     using namespace real6_detail;
-    return real_from_word(multiply_words_or_end(location, word_of(a), word_of(b)));
+    return real_from_word(multiply_or_end(location, pieces_of(a), pieces_of(b)));
 }
 inline Real6 real_sqrt(Real6 x, CodeLocation location) {
     using namespace real6_detail;
