@@ -4,8 +4,8 @@
 // just before the sleep begins cannot interrupt it; its handler moves the end of the sleep
 // into the past instead (see wake), so that the sleep returns at once. No signal is therefore
 // left for the pause's end, and the pause costs the same one call as a bare sleep: a timer and
-// a wait on it together with the self-pipe cost two, and on a virtual machine each wake-up
-// through them costs more than the sleep's own.
+// a wait on it together with the self-pipe cost two, and timed alone, 400 sleeps in a row,
+// a wake-up through them cost some 6-10 us more processor time than a bare sleep's.
 
 #include <time.h>
 
