@@ -29,10 +29,6 @@ timespec time_of(std::int64_t nanoseconds) {
             static_cast<long>(nanoseconds % nanoseconds_per_second)};
 }
 
-bool event_recorded() {
-    return state.events.suspend != 0 || state.events.resumed != 0 || state.events.resized != 0;
-}
-
 // The end is written before the recorded events are looked at: a handler that runs in between
 // or later finds it there to move. A break is only recorded, and its wake-up is drained here.
 bool sleep_until(void*, std::int64_t deadline) {

@@ -1,11 +1,13 @@
 // Keys from the terminal: the bytes it sends read as they come, and handed to the key
 // buffer, which decides when they make a key.
 
+#include <fcntl.h>
 #include <sys/epoll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "posix/state.h"
@@ -23,19 +25,37 @@ terminal::Milliseconds milliseconds_now(void*) {
     return static_cast<terminal::Milliseconds>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// One read, as much as the key buffer has room for.
-void read_typed(terminal::KeyBuffer& keys) {
+// One read, as much as the key buffer has room for; false when there was nothing to read.
+bool read_typed(terminal::KeyBuffer& keys) {
     std::uint8_t bytes[terminal::key_buffer_capacity];
     const std::size_t room = terminal::key_buffer_room(keys);
-    if (room == 0) return;
+    if (room == 0) return true;
     const ssize_t count = retry_interrupted(
-        [&] { return read(state.descriptor, bytes, std::min(room, sizeof bytes)); });
+        [&] { return read(state.keys, bytes, std::min(room, sizeof bytes)); });
     if (count > 0) {
         terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count),
                                   milliseconds_now(nullptr));
-    } else if (count == 0 || errno != EAGAIN) {
-        end_on_hang_up();
+        return true;
     }
+    if (count == 0 || errno != EAGAIN) end_on_hang_up();
+    return false;
+}
+
+// A wait with no end, the terminal held: one read that blocks until a key comes, which costs
+// the kernel less than a wait on the epoll set and a read after it. A handler wakes it by
+// making the descriptor non-blocking (see wake); it is made blocking again here before the
+// recorded events and the break key are looked at, so whatever a handler records after
+// that look finds a read that returns at once.
+Wake read_when_typed(terminal::KeyBuffer& keys) {
+    if (state.keys_woken != 0) {
+        state.keys_woken = 0;
+        fcntl(state.keys, F_SETFL, 0);
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!event_recorded() && state.session.keyboard.break_key == 0 && read_typed(keys))
+        return Wake::input;
+    drain_wakeups();
+    return Wake::interrupted;
 }
 
 // Waits for bytes from the terminal or a signal, at most timeout_ms (-1: for ever). A
@@ -60,9 +80,11 @@ Wake poll_terminal(terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms)
 }
 
 // Signals that came meanwhile (a continue, a resize) are acted on before the key step looks
-// again, and the wait goes on.
+// again, and the wait goes on. Without the terminal (continued in the background) a read
+// would stop the process, or end it where SIGTTIN is ignored: the epoll set only watches.
 Wake wait_for_input(void*, terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms) {
-    const Wake wake = poll_terminal(keys, timeout_ms);
+    const Wake wake = timeout_ms < 0 && state.session.held != 0 ? read_when_typed(keys)
+                                                                 : poll_terminal(keys, timeout_ms);
     handle_terminal_events();
     return wake;
 }
@@ -72,7 +94,10 @@ constexpr terminal::KeySource keyboard{nullptr, wait_for_input, milliseconds_now
 }  // namespace
 
 bool open_key_wait() {
-    state.key_wait = open_wait_set(state.descriptor);
+    state.keys =
+        retry_interrupted([] { return open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+    if (state.keys < 0) return false;
+    state.key_wait = open_wait_set(state.keys);
     return state.key_wait >= 0;
 }
 

@@ -1,6 +1,6 @@
-// Signals. Handlers do only what is safe at any moment: set a flag and write one byte to the
-// self-pipe, or, for a signal that ends the process, give the terminal back and then end at
-// once or hand the signal on to the handling that was there before. Repainting and stopping
+// Signals. Handlers do only what is safe at any moment: set a flag and wake the waits, or,
+// for a signal that ends the process, give the terminal back and then end at once or hand the
+// signal on to the handling that was there before. Repainting and stopping
 // happen in the program's own flow.
 
 #include <fcntl.h>
@@ -38,16 +38,23 @@ constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 // What the terminal's own settings send for a key: interrupt, quit, suspend.
 constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
 
-// Wakes every wait: a key wait through the self-pipe, and a pause by its end moved to the
-// clock's beginning, which a sleep not yet begun then reads (one begun is interrupted anyway).
+// Wakes every wait, also one about to begin: a pause by its end moved to the clock's
+// beginning, which a sleep not yet begun then reads; a key read by the keys' descriptor made
+// non-blocking, which a read not yet begun then finds, and one begun finds once the signal
+// has interrupted and restarted it; a wait on the epoll set by the self-pipe.
 void wake() {
-    state.pause_end.tv_sec = 0;
-    if (state.wake_write < 0) return;
     const int saved_errno = errno;
-    const std::uint8_t byte = 0;
-    // A full pipe already holds a wake-up, so a failed write loses nothing.
-    [[maybe_unused]] const ssize_t ignored =
-        retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
+    state.pause_end.tv_sec = 0;
+    if (state.keys >= 0) {
+        state.keys_woken = 1;
+        fcntl(state.keys, F_SETFL, O_NONBLOCK);
+    }
+    if (state.wake_write >= 0) {
+        const std::uint8_t byte = 0;
+        // A full pipe already holds a wake-up, so a failed write loses nothing.
+        [[maybe_unused]] const ssize_t ignored =
+            retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
+    }
     errno = saved_errno;
 }
 

@@ -54,6 +54,9 @@ struct State {
     // ---- The terminal ------------------------------------------------------------------
     // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
     Descriptor descriptor;
+    // /dev/tty opened once more, for the keys alone: a handler makes this one non-blocking to
+    // wake a key wait (see wake), which the writes through `descriptor` must never find.
+    Descriptor keys;
     // As found at start, put back byte for byte on every way out.
     termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
@@ -68,15 +71,18 @@ struct State {
     std::uint8_t end_status = 0;
 
     // ---- Signals -----------------------------------------------------------------------
-    // The self-pipe: handlers write a byte so that a waiting poll wakes up.
+    // The self-pipe: handlers write a byte so that a wait on the epoll set wakes up.
     Descriptor wake_read;
     Descriptor wake_write;
     // The end of the pause being slept, where the sleep reads it. A handler sets it to the
     // clock's beginning, so that a sleep about to start returns at once.
     timespec pause_end{};
-    // What a key wait sleeps on: an epoll set of the terminal and the self-pipe. Kept from the
-    // start rather than handed to poll at every wait, whose setting up and taking down of the
-    // watches costs more than the wait's own system call.
+    // A handler has made `keys` non-blocking; the next key wait makes it blocking again.
+    volatile std::sig_atomic_t keys_woken = 0;
+    // What a key wait with a time limit, or one without the terminal, sleeps on: an epoll set
+    // of the keys and the self-pipe. Kept from the start rather than handed to poll at every
+    // wait, whose setting up and taking down of the watches costs more than the wait's own
+    // system call.
     Descriptor key_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
@@ -94,6 +100,11 @@ struct State {
 };
 
 extern constinit State state;
+
+// Something a handler recorded that the program's flow acts on before it sleeps again.
+inline bool event_recorded() {
+    return state.events.suspend != 0 || state.events.resumed != 0 || state.events.resized != 0;
+}
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
@@ -127,7 +138,7 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 void write_end_note();
 
 // ---- keyboard.cpp ------------------------------------------------------------------------
-// What a key wait sleeps on; false where it cannot be made.
+// The keys' descriptor and the epoll set; false where they cannot be made.
 bool open_key_wait();
 
 // ---- signals.cpp -------------------------------------------------------------------------

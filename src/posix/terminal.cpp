@@ -55,8 +55,8 @@ termios raw_settings(const termios& user_settings) {
     raw.c_lflag |= ISIG | NOFLSH;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    // A read returns as soon as one byte is there; it only follows a poll that saw input,
-    // so it never waits, and a read of 0 bytes means the terminal has gone.
+    // A read returns as soon as one byte is there, and a read of 0 bytes means the terminal
+    // has gone.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
