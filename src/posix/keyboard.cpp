@@ -30,8 +30,8 @@ bool read_typed(terminal::KeyBuffer& keys) {
     std::uint8_t bytes[terminal::key_buffer_capacity];
     const std::size_t room = terminal::key_buffer_room(keys);
     if (room == 0) return true;
-    const ssize_t count = retry_interrupted(
-        [&] { return read(state.keys, bytes, std::min(room, sizeof bytes)); });
+    const ssize_t count =
+        retry_interrupted([&] { return read(state.keys, bytes, std::min(room, sizeof bytes)); });
     if (count > 0) {
         terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count),
                                   milliseconds_now(nullptr));
@@ -84,7 +84,7 @@ Wake poll_terminal(terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms)
 // would stop the process, or end it where SIGTTIN is ignored: the epoll set only watches.
 Wake wait_for_input(void*, terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms) {
     const Wake wake = timeout_ms < 0 && state.session.held != 0 ? read_when_typed(keys)
-                                                                 : poll_terminal(keys, timeout_ms);
+                                                                : poll_terminal(keys, timeout_ms);
     handle_terminal_events();
     return wake;
 }
