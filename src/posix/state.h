@@ -86,9 +86,6 @@ struct State {
     Descriptor key_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
-    // By signal number: what every signal the program handles had before, put back by
-    // put_back_signal_handling, or by a handler that hands its signal on.
-    EarlierHandling earlier_handling[NSIG] = {};
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
@@ -97,6 +94,13 @@ struct State {
     // is (or may be) in force: the signal handlers read it to decide whether there is anything
     // to put back.
     terminal::Session session;
+
+    // ---- Read only at the start and on the way out -----------------------------------------
+    // Last, so that these ten kilobytes do not stand between the parts above that every
+    // present and every key reads, which then share a page or two.
+    // By signal number: what every signal the program handles had before, put back by
+    // put_back_signal_handling, or by a handler that hands its signal on.
+    EarlierHandling earlier_handling[NSIG] = {};
 };
 
 extern constinit State state;
