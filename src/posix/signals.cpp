@@ -1,7 +1,7 @@
 // Signals. Handlers do only what is safe at any moment: set a flag and wake the waits, or,
 // for a signal that ends the process, give the terminal back and then end at once or hand the
-// signal on to the handling that was there before. Repainting and stopping
-// happen in the program's own flow.
+// signal on to the handling that was there before. Repainting and stopping happen in the
+// program's own flow.
 
 #include <fcntl.h>
 #include <sys/epoll.h>

@@ -96,10 +96,10 @@ struct State {
     terminal::Session session;
 
     // ---- Read only at the start and on the way out -----------------------------------------
-    // Last, so that these ten kilobytes do not stand between the parts above that every
-    // present and every key reads, which then share a page or two.
     // By signal number: what every signal the program handles had before, put back by
-    // put_back_signal_handling, or by a handler that hands its signal on.
+    // put_back_signal_handling, or by a handler that hands its signal on. Last, so that these
+    // ten kilobytes do not stand between the parts above that every present and every key
+    // reads, which then share a page or two.
     EarlierHandling earlier_handling[NSIG] = {};
 };
 
