@@ -440,9 +440,10 @@ Differences count_differences(Render& render) {
         if (!row_to_compare(render, row)) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        for (std::uint16_t column = 0; column < render.columns; ++column) {
+        for (std::uint16_t column = next_difference(shown, wanted, 0, render.columns);
+             column < render.columns;
+             column = next_difference(shown, wanted, column + 1, render.columns)) {
             const platform::Cell& cell = wanted[column];
-            if (shows(shown[column], cell)) continue;
             ++differences.cells;
             if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
         }

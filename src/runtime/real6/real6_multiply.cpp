@@ -19,12 +19,6 @@ constexpr Real6Word sign_of(Real6Pieces x) {
     return static_cast<Real6Word>(std::int64_t{x.high}) & sign_bit;
 }
 
-// For the callers that hold words (the scaling by powers of ten, the tests).
-constexpr Real6Pieces pieces_of_word(Real6Word x) {
-    return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8),
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(x >> 16))};
-}
-
 Real6Word multiply_pieces(Real6Pieces a, Real6Pieces b, bool& overflow) {
     Exponent exp_a = a.exponent;
     Exponent exp_b = b.exponent;
@@ -43,7 +37,7 @@ Real6Word multiply_pieces(Real6Pieces a, Real6Pieces b, bool& overflow) {
 }  // namespace
 
 Real6Word multiply_words(Real6Word a, Real6Word b, bool& overflow) {
-    return multiply_pieces(pieces_of_word(a), pieces_of_word(b), overflow);
+    return multiply_pieces(pieces_of(real_from_word(a)), pieces_of(real_from_word(b)), overflow);
 }
 
 [[gnu::flatten]] Real6Word multiply_or_end(CodeLocation location, Real6Pieces a, Real6Pieces b) {
