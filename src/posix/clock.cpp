@@ -34,10 +34,11 @@ timespec time_of(std::int64_t nanoseconds) {
 bool sleep_until(void*, std::int64_t deadline) {
     state.pause_end = time_of(deadline);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (!event_recorded() &&
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &state.pause_end, nullptr) == 0 &&
-        nanoseconds_now(nullptr) >= deadline) {
-        return true;
+    if (!event_recorded()) {
+        const int slept =
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &state.pause_end, nullptr);
+        warm_code(state.code);
+        if (slept == 0 && nanoseconds_now(nullptr) >= deadline) return true;
     }
     drain_wakeups();
     handle_terminal_events();

@@ -32,6 +32,7 @@ bool read_typed(terminal::KeyBuffer& keys) {
     if (room == 0) return true;
     const ssize_t count =
         retry_interrupted([&] { return read(state.keys, bytes, std::min(room, sizeof bytes)); });
+    warm_code(state.code);
     if (count > 0) {
         terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count),
                                   milliseconds_now(nullptr));

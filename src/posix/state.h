@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "posix/warm_code.h"
 #include "terminal/session.h"
 
 namespace posix {
@@ -88,6 +89,10 @@ struct State {
     Events events;
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
+
+    // ---- The program's code ------------------------------------------------------------
+    // Found at the start, and asked back into the caches at every wake-up (see warm_code).
+    CodeSpan code;
 
     // ---- What every platform shares ------------------------------------------------------
     // The grid, the renderer's record and the typed bytes. Its `held` is set while raw mode

@@ -162,6 +162,7 @@ void open_terminal(Screen& screen) {
         posix::end_without_terminal();
     }
     state.user_settings = found;
+    state.code = posix::find_code();
     posix::open_wake_pipe();
     if (!posix::open_key_wait()) {
         state.descriptor = -1;
