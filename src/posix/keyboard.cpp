@@ -33,7 +33,7 @@ bool read_typed(terminal::KeyBuffer& keys) {
     const ssize_t count =
         retry_interrupted([&] { return read(state.keys, bytes, std::min(room, sizeof bytes)); });
     // A key wait wakes here, before the bytes are decoded: the code is asked for before any
-    // of it runs (later, after the decoding, a wake-up gained a third less).
+    // of it runs (later, after the decoding, it saved a quarter less).
     warm_code(state.code);
     if (count > 0) {
         terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count),
