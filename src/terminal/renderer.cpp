@@ -1,6 +1,7 @@
 #include "terminal/renderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -105,6 +106,17 @@ bool shows(const ViewCell& shown, const platform::Cell& wanted) {
            looks_alike(wanted.byte, shown.attribute, wanted.attribute);
 }
 
+// A cell's byte and attribute read as one number, so that a cell the terminal shows exactly
+// as the grid has it takes one comparison.
+static_assert(offsetof(ViewCell, byte) == 0 && offsetof(ViewCell, attribute) == 1);
+static_assert(offsetof(platform::Cell, byte) == 0 && offsetof(platform::Cell, attribute) == 1);
+template <typename AnyCell>
+std::uint16_t face_of(const AnyCell& cell) {
+    std::uint16_t face;
+    std::memcpy(&face, &cell, sizeof face);
+    return face;
+}
+
 // The rows a render compares with the record: those written since the last present. Every
 // other row was brought up to date then and has not changed since, unless the record itself
 // is in doubt.
@@ -162,9 +174,10 @@ std::uint8_t pen_to_change(const TerminalView& view, std::uint8_t attribute) {
     return static_cast<std::uint8_t>((attribute & ~blink_bit) | (view.pen & blink_bit));
 }
 
-void set_pen(Render& render, std::uint8_t attribute) {
+// Out of line, so that set_pen, called for every cell drawn, is only its test where the
+// terminal's pen is already the one wanted, as along a run of text.
+[[gnu::noinline]] void change_pen(Render& render, std::uint8_t attribute) {
     TerminalView& view = render.view;
-    if (view.pen_known && view.pen == attribute) return;
     const Piece full = full_pen(attribute, view.colourless);
     if (!view.pen_known) {
         send(render, full);
@@ -173,6 +186,10 @@ void set_pen(Render& render, std::uint8_t attribute) {
     }
     view.pen_known = true;
     view.pen = attribute;
+}
+
+void set_pen(Render& render, std::uint8_t attribute) {
+    if (!render.view.pen_known || render.view.pen != attribute) change_pen(render, attribute);
 }
 
 // ---- The cursor ----------------------------------------------------------------------------
@@ -274,9 +291,10 @@ void send_row_move(Render& render, const RowMove& move, std::uint16_t row, std::
     }
 }
 
-void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
+// Out of line for the same reason as change_pen: drawing a run, the cursor is where the next
+// cell goes.
+[[gnu::noinline]] void place_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
     TerminalView& view = render.view;
-    if (view.cursor_known && view.cursor_column == column && view.cursor_row == row) return;
     const Piece absolute = cursor_position(column, row);
     if (!view.cursor_known) {
         send(render, absolute);
@@ -293,6 +311,12 @@ void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
     view.cursor_known = true;
     view.cursor_column = column;
     view.cursor_row = row;
+}
+
+void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
+    const TerminalView& view = render.view;
+    if (!view.cursor_known || view.cursor_column != column || view.cursor_row != row)
+        place_cursor(render, column, row);
 }
 
 // ---- Cells ---------------------------------------------------------------------------------
@@ -323,19 +347,27 @@ void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t 
 // `columns`. A loop of its own, with no drawing in it to reload everything after.
 std::uint16_t next_difference(const ViewCell* shown, const platform::Cell* wanted,
                               std::uint16_t column, std::uint16_t columns) {
-    while (column < columns && shows(shown[column], wanted[column]))
-        ++column;
+    for (; column < columns; ++column) {
+        const bool exact = face_of(shown[column]) == face_of(wanted[column]) && shown[column].known;
+        if (!exact && !shows(shown[column], wanted[column])) break;
+    }
     return column;
 }
 
-void draw_differences(Render& render) {
-    const std::uint16_t columns = render.columns;
+// The columns [first, end) of a row that hold every cell the terminal may not show as the
+// grid has it; first == end where there is none.
+struct DifferingSpan {
+    std::uint16_t first;
+    std::uint16_t end;
+};
+
+void draw_differences(Render& render, const DifferingSpan* spans) {
     for (std::uint16_t row = 0; row < render.rows; ++row) {
-        if (!row_to_compare(render, row)) continue;
+        const DifferingSpan span = spans[row];
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        for (std::uint16_t column = next_difference(shown, wanted, 0, columns); column < columns;
-             column = next_difference(shown, wanted, column + 1, columns)) {
+        for (std::uint16_t column = next_difference(shown, wanted, span.first, span.end);
+             column < span.end; column = next_difference(shown, wanted, column + 1, span.end)) {
             draw_cell(render, column, row);
         }
     }
@@ -427,23 +459,31 @@ BlankCount commonest_blanks(const std::uint32_t (&blanks)[256]) {
     return count;
 }
 
-// The cells of the compared rows that differ from the record, and how many of those are
-// blanks, by background.
+// The cells of the compared rows that differ from the record, how many of those are blanks,
+// by background, and where in each row of the render they lie, so that drawing them looks
+// nowhere else. Drawing a cell makes that cell show and no other cell stop showing (moving
+// the cursor by printing cells again prints what they already show), so the cells to draw
+// are the ones counted.
 struct Differences {
     std::size_t cells = 0;
     std::size_t blanks[8] = {};
+    DifferingSpan spans[platform::max_rows];  // for the render's rows only
 };
 
 Differences count_differences(Render& render) {
     Differences differences;
     for (std::uint16_t row = 0; row < render.rows; ++row) {
+        DifferingSpan& span = differences.spans[row];
+        span = {0, 0};
         if (!row_to_compare(render, row)) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        for (std::uint16_t column = next_difference(shown, wanted, 0, render.columns);
-             column < render.columns;
+        const std::uint16_t first = next_difference(shown, wanted, 0, render.columns);
+        span = {first, first};
+        for (std::uint16_t column = first; column < render.columns;
              column = next_difference(shown, wanted, column + 1, render.columns)) {
             const platform::Cell& cell = wanted[column];
+            span.end = column + 1;
             ++differences.cells;
             if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
         }
@@ -474,9 +514,9 @@ std::size_t cells_left_after_erase(Render& render, BlankCount& most) {
 // Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
 // current background); it pays when it leaves much less to draw than there is now. The
 // erase goes from the home position down, which is shorter than erasing all of it and then
-// homing the cursor, where the console's clear leaves it.
-void erase_when_shorter(Render& render) {
-    const Differences differences = count_differences(render);
+// homing the cursor, where the console's clear leaves it. After it every cell of the record
+// is a blank, and any of them may differ from the grid.
+void erase_when_shorter(Render& render, Differences& differences) {
     if (!erase_could_pay(differences)) return;
     BlankCount most{};
     if (cells_left_after_erase(render, most) + erase_overhead >= differences.cells) return;
@@ -490,8 +530,8 @@ void erase_when_shorter(Render& render) {
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         ViewCell* first = &view_cell(render, 0, row);
         std::fill(first, first + render.columns, ViewCell{blank, view.pen, true});
+        differences.spans[row] = {0, render.columns};
     }
-    view.every_row_in_doubt = true;
 }
 
 }  // namespace
@@ -540,8 +580,9 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
                   std::min(screen.rows, view.rows)};
     if (render.columns == 0 || render.rows == 0) return;
     follow_scrolls(render);
-    erase_when_shorter(render);
-    draw_differences(render);
+    Differences differences = count_differences(render);
+    erase_when_shorter(render, differences);
+    draw_differences(render, differences.spans);
     view.every_row_in_doubt = false;
     const auto column = std::min<std::uint16_t>(screen.cursor_column, render.columns - 1);
     const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);

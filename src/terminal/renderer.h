@@ -47,8 +47,8 @@ struct TerminalView {
     bool pen_known;
     std::uint8_t pen;
     // The record may differ from the grid in rows the grid does not mark as changed: after
-    // it was forgotten, after an erase of the whole screen, after a scroll. The next render
-    // then compares every row instead of the changed ones alone.
+    // it was forgotten, after a scroll. The next render then compares every row instead of
+    // the changed ones alone.
     bool every_row_in_doubt;
     // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
     // still record the grid's attributes, so that what is drawn, and when, stays the same.

@@ -536,17 +536,24 @@ TEST_F(TerminalOutput, EraseRedrawsTheRowsThatDidNotChange) {
     expect_terminal_shows_grid();
 }
 
+// Forgotten, the record holds blanks in attribute 0 that nothing has shown: a grid whose
+// blanks are exactly those is repainted all the same.
 TEST_F(TerminalOutput, FullRepaintAfterForgettingRestoresAnOverdrawnScreen) {
-    attach_terminal(80, 25);
-    put_text(0, 0, "Title line", 0x02);
-    put_text(52, 5, "\xDA\xC4\xC4\xC2\xBF", 0x09);
-    put_text(0, 24, "Bottom row", 0x8E);
-    place_cursor(17, 5);
-    render();
-    terminal_->feed("\x1b[0m\x1b[2J\x1b[10;10Hshell output\r\n$ ");
-    terminal::forget_view(*view_, 80, 25);
-    render();
-    expect_terminal_shows_grid();
+    for (const std::uint8_t blanks : {grey_on_black, std::uint8_t{0x00}}) {
+        SCOPED_TRACE(testing::Message() << "blanks in attribute " << unsigned{blanks});
+        set_size(80, 25);
+        fill_grid({' ', blanks});
+        attach_terminal(80, 25);
+        put_text(0, 0, "Title line", 0x02);
+        put_text(52, 5, "\xDA\xC4\xC4\xC2\xBF", 0x09);
+        put_text(0, 24, "Bottom row", 0x8E);
+        place_cursor(17, 5);
+        render();
+        terminal_->feed("\x1b[0m\x1b[2J\x1b[10;10Hshell output\r\n$ ");
+        terminal::forget_view(*view_, 80, 25);
+        render();
+        expect_terminal_shows_grid();
+    }
 }
 
 // ---- Scrolling ---------------------------------------------------------------------------
