@@ -41,15 +41,29 @@ Real6 real_of(std::string_view text) {
         .value;
 }
 
+// A Real6 in eight bytes. The timed operations take their operands from such slots, so that an
+// operand is reached as a double is, by its index scaled by eight inside the load. In an array
+// of six-byte reals the index is first multiplied by six, in instructions that belong to
+// neither operation; the program's own reals are variables, reached without them. The
+// multiply and the add are timed on that array too, beside the rest.
+struct Real6Slot {
+    Real6 value;
+    std::uint8_t unused[2];
+    operator Real6() const { return value; }
+};
+static_assert(sizeof(Real6Slot) == sizeof(double));
+
 struct Operands {
-    std::array<Real6, operand_count> real;
+    std::array<Real6Slot, operand_count> real;
+    std::array<Real6, operand_count> packed;
     std::array<double, operand_count> ieee;
     std::array<mpfr_t, operand_count> mpfr;
     std::array<BoostFloat, operand_count> boost;
 
     Operands() {
         for (std::size_t i = 0; i < operand_count; ++i) {
-            real[i] = real_of(operand_texts[i]);
+            packed[i] = real_of(operand_texts[i]);
+            real[i].value = packed[i];
             ieee[i] = std::strtod(operand_texts[i], nullptr);
             mpfr_init2(mpfr[i], precision);
             mpfr_set_str(mpfr[i], operand_texts[i], 10, MPFR_RNDN);
@@ -213,16 +227,18 @@ mpfr_srcptr mpfr_from_text_nearest_away(mpfr_ptr z, std::string_view text) {
 }
 
 void register_arithmetic() {
-    register_binary<&Operands::real>(
-        "real6_multiply", [](Real6 a, Real6 b) { return real_multiply(a, b, bench_call); });
+    constexpr auto multiply = [](Real6 a, Real6 b) { return real_multiply(a, b, bench_call); };
+    constexpr auto add = [](Real6 a, Real6 b) { return real_add(a, b, overflow); };
+    register_binary<&Operands::real>("real6_multiply", multiply);
+    register_binary<&Operands::packed>("real6_multiply_packed", multiply);
     register_binary<&Operands::mpfr>("mpfr_multiply_nearest_away", nearest_away<mpfr_mul>);
     register_binary<&Operands::mpfr>("mpfr_multiply_nearest_even", nearest_even<mpfr_mul>);
     register_binary<&Operands::boost>(
         "boost_multiply", [](const BoostFloat& a, const BoostFloat& b) { return a * b; });
     register_binary<&Operands::ieee>("double_multiply", [](double a, double b) { return a * b; });
 
-    register_binary<&Operands::real>("real6_add",
-                                     [](Real6 a, Real6 b) { return real_add(a, b, overflow); });
+    register_binary<&Operands::real>("real6_add", add);
+    register_binary<&Operands::packed>("real6_add_packed", add);
     register_binary<&Operands::mpfr>("mpfr_add_nearest_away", nearest_away<mpfr_add>);
     register_binary<&Operands::mpfr>("mpfr_add_nearest_even", nearest_even<mpfr_add>);
     register_binary<&Operands::boost>(

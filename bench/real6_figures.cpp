@@ -99,9 +99,15 @@ Comparison against_mpfr(const Target& target, const std::string& operation,
             {{"double", ieee}}};
 }
 
-// The time of a Real6 operation in units of the same operation on a double.
-Comparison against_double(const Target& target, const std::string& operation) {
-    return {target, target.figure, "real6_" + operation, {{"double", "double_" + operation}}, {}};
+// The time of a Real6 operation in units of the same operation on a double; `layout` names
+// the benchmark whose operands are laid out otherwise.
+Comparison against_double(const Target& target, const std::string& operation,
+                          const std::string& layout = "") {
+    return {target,
+            target.figure,
+            "real6_" + operation + layout,
+            {{"double", "double_" + operation}},
+            {}};
 }
 
 // The software floats of the same 40 bits that do not round ties away: faster peers, not
@@ -130,6 +136,8 @@ std::vector<Comparison> comparisons() {
         against_mpfr(targets::add_vs_mpfr, "add", "double_add"),
         against_double(targets::multiply_vs_double, "multiply"),
         against_double(targets::add_vs_double, "add"),
+        against_double(targets::multiply_packed_vs_double, "multiply", "_packed"),
+        against_double(targets::add_packed_vs_double, "add", "_packed"),
         {targets::operands_vs_double,
          targets::operands_vs_double.figure,
          "real6_operands",

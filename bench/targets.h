@@ -40,8 +40,16 @@ inline constexpr Target add_vs_mpfr{"Real6 add vs MPFR 40-bit nearest-away", Kee
 inline constexpr Target multiply_vs_double{"Real6 multiply vs double (times as long)",
                                            Keep::at_most, 4.5, "x"};
 inline constexpr Target add_vs_double{"Real6 add vs double (times as long)", Keep::at_most, 5, "x"};
-// What a binary Real6 operation pays before it starts: its two operands loaded from an array of
-// six-byte reals, where a double is one load with its address computed by the load itself.
+// The same operations with their operands in an array of six-byte reals, whose index is
+// multiplied by six before each load.
+inline constexpr Target multiply_packed_vs_double{
+    "Real6 multiply, its operands in an array of six-byte reals, vs double (times as long)",
+    Keep::report, 0, ""};
+inline constexpr Target add_packed_vs_double{
+    "Real6 add, its operands in an array of six-byte reals, vs double (times as long)",
+    Keep::report, 0, ""};
+// What a binary Real6 operation pays before it starts: its two six-byte operands loaded, where
+// a double is one load.
 inline constexpr Target operands_vs_double{
     "Real6 operands alone (two loaded, joined by one exclusive or) vs double multiply (times as "
     "long)",
