@@ -101,11 +101,6 @@ bool looks_alike(std::uint8_t byte, std::uint8_t shown_attribute, std::uint8_t w
     return shown_attribute == wanted_attribute;
 }
 
-bool shows(const ViewCell& shown, const platform::Cell& wanted) {
-    return shown.known && shown.byte == wanted.byte &&
-           looks_alike(wanted.byte, shown.attribute, wanted.attribute);
-}
-
 // A cell's byte and attribute read as one number, so that a cell the terminal shows exactly
 // as the grid has it takes one comparison.
 static_assert(offsetof(ViewCell, byte) == 0 && offsetof(ViewCell, attribute) == 1);
@@ -115,6 +110,13 @@ std::uint16_t face_of(const AnyCell& cell) {
     std::uint16_t face;
     std::memcpy(&face, &cell, sizeof face);
     return face;
+}
+
+// Nearly every cell compared is shown exactly, so that is tested first.
+bool shows(const ViewCell& shown, const platform::Cell& wanted) {
+    if (face_of(shown) == face_of(wanted)) return shown.known;
+    return shown.known && shown.byte == wanted.byte &&
+           looks_alike(wanted.byte, shown.attribute, wanted.attribute);
 }
 
 // The rows a render compares with the record: those written since the last present. Every
@@ -347,10 +349,8 @@ void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t 
 // `columns`. A loop of its own, with no drawing in it to reload everything after.
 std::uint16_t next_difference(const ViewCell* shown, const platform::Cell* wanted,
                               std::uint16_t column, std::uint16_t columns) {
-    for (; column < columns; ++column) {
-        const bool exact = face_of(shown[column]) == face_of(wanted[column]) && shown[column].known;
-        if (!exact && !shows(shown[column], wanted[column])) break;
-    }
+    while (column < columns && shows(shown[column], wanted[column]))
+        ++column;
     return column;
 }
 
@@ -436,6 +436,18 @@ void follow_scrolls(Render& render) {
 
 // ---- Erasing -------------------------------------------------------------------------------
 
+// Sets the first `columns` cells of the first `rows` rows of the record to one cell: that
+// cell, copied onto the rest of its row in blocks that double, then that row onto the others.
+// A few copies instead of a store for each three-byte cell.
+void fill_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows, ViewCell cell) {
+    view.cells[0] = cell;
+    for (std::size_t filled = 1; filled < columns; filled *= 2)
+        std::memcpy(view.cells + filled, view.cells,
+                    std::min<std::size_t>(filled, columns - filled) * sizeof(ViewCell));
+    for (std::uint16_t row = 1; row < rows; ++row)
+        std::memcpy(view.cells + view_index(view, 0, row), view.cells, columns * sizeof(ViewCell));
+}
+
 // The background most blanks of the grid have, and the commonest attribute among them.
 struct BlankCount {
     std::uint8_t background;
@@ -478,15 +490,18 @@ Differences count_differences(Render& render) {
         if (!row_to_compare(render, row)) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
+        // After the first difference the cells are taken in one loop: a screen the terminal
+        // does not know yet differs everywhere.
         const std::uint16_t first = next_difference(shown, wanted, 0, render.columns);
-        span = {first, first};
-        for (std::uint16_t column = first; column < render.columns;
-             column = next_difference(shown, wanted, column + 1, render.columns)) {
+        std::uint16_t end = first;
+        for (std::uint16_t column = first; column < render.columns; ++column) {
             const platform::Cell& cell = wanted[column];
-            span.end = column + 1;
+            if (shows(shown[column], cell)) continue;
+            end = column + 1;
             ++differences.cells;
             if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
         }
+        span = {first, end};
     }
     return differences;
 }
@@ -499,38 +514,70 @@ bool erase_could_pay(const Differences& differences) {
     return *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
 }
 
-std::size_t cells_left_after_erase(Render& render, BlankCount& most) {
+// What an erase would leave to draw in each row: its cells other than blanks, and which
+// backgrounds its blanks have (bit b for background b, bit b + 8 for it with blink). After an
+// erase in one background the cells to draw lie among the first, or anywhere in a row that
+// also has blanks of another background.
+struct RowAfterErase {
+    DifferingSpan non_blanks;
+    std::uint16_t blank_backgrounds;
+};
+
+struct AfterErase {
+    BlankCount most;    // the erase's background, where the most blanks have it
+    std::size_t cells;  // the cells it would leave to draw
+    RowAfterErase rows[platform::max_rows];  // for the render's rows only
+};
+
+void count_what_erase_leaves(Render& render, AfterErase& after) {
     std::uint32_t blanks[256] = {};  // a grid holds at most 65,536 cells
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         const platform::Cell* cells = &grid_cell(render, 0, row);
+        std::uint16_t first = render.columns;
+        std::uint16_t end = 0;
+        unsigned backgrounds = 0;
         for (std::uint16_t column = 0; column < render.columns; ++column) {
-            if (cells[column].byte == blank) ++blanks[cells[column].attribute];
+            const platform::Cell cell = cells[column];
+            if (cell.byte == blank) {
+                ++blanks[cell.attribute];
+                backgrounds |= 1u << (cell.attribute >> 4);
+            } else {
+                first = std::min(first, column);
+                end = column + 1;
+            }
         }
+        after.rows[row] = {first < end ? DifferingSpan{first, end} : DifferingSpan{0, 0},
+                           static_cast<std::uint16_t>(backgrounds)};
     }
-    most = commonest_blanks(blanks);
-    return std::size_t{render.rows} * render.columns - most.cells;
+    after.most = commonest_blanks(blanks);
+    after.cells = std::size_t{render.rows} * render.columns - after.most.cells;
 }
 
 // Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
 // current background); it pays when it leaves much less to draw than there is now. The
 // erase goes from the home position down, which is shorter than erasing all of it and then
 // homing the cursor, where the console's clear leaves it. After it every cell of the record
-// is a blank, and any of them may differ from the grid.
+// is a blank of that background, and the cells to draw are those the count of what it leaves
+// found.
 void erase_when_shorter(Render& render, Differences& differences) {
     if (!erase_could_pay(differences)) return;
-    BlankCount most{};
-    if (cells_left_after_erase(render, most) + erase_overhead >= differences.cells) return;
+    AfterErase after;
+    count_what_erase_leaves(render, after);
+    if (after.cells + erase_overhead >= differences.cells) return;
 
     TerminalView& view = render.view;
-    if (!view.pen_known || (view.pen & background_bits) >> 4 != most.background)
-        set_pen(render, most.attribute);
+    if (!view.pen_known || (view.pen & background_bits) >> 4 != after.most.background)
+        set_pen(render, after.most.attribute);
     move_cursor(render, 0, 0);
     static constexpr std::uint8_t erase_below[] = {escape, '[', 'J'};
     append_bytes(render.output, erase_below, sizeof erase_below);
+    fill_view(view, render.columns, render.rows, ViewCell{blank, view.pen, true});
+    const unsigned erased_background = 0x0101u << after.most.background;
     for (std::uint16_t row = 0; row < render.rows; ++row) {
-        ViewCell* first = &view_cell(render, 0, row);
-        std::fill(first, first + render.columns, ViewCell{blank, view.pen, true});
-        differences.spans[row] = {0, render.columns};
+        const RowAfterErase& left = after.rows[row];
+        differences.spans[row] = (left.blank_backgrounds & ~erased_background) != 0
+                                     ? DifferingSpan{0, render.columns}
+                                     : left.non_blanks;
     }
 }
 
@@ -547,16 +594,8 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.every_row_in_doubt = true;
     // A render reads only the part of the record that is on the terminal, so only that part
     // is forgotten, and a record in static storage is touched no further than the terminal
-    // reaches. One cell, then copied onto the rest of the first row in blocks that double,
-    // then that row onto the others: a few copies instead of a loop over every cell, which
-    // instrumented builds run slowly.
-    view.cells[0] = ViewCell{blank, 0, false};
-    for (std::size_t filled = 1; filled < columns; filled *= 2)
-        std::memcpy(view.cells + filled, view.cells,
-                    std::min<std::size_t>(filled, columns - filled) * sizeof(ViewCell));
-    for (std::size_t row = 1; row < rows; ++row)
-        std::memcpy(view.cells + view_index(view, 0, static_cast<std::uint16_t>(row)), view.cells,
-                    columns * sizeof(ViewCell));
+    // reaches.
+    fill_view(view, columns, rows, ViewCell{blank, 0, false});
 }
 
 void send_buffered(OutputBuffer& output) {

@@ -536,6 +536,21 @@ TEST_F(TerminalOutput, EraseRedrawsTheRowsThatDidNotChange) {
     expect_terminal_shows_grid();
 }
 
+// After an erase in the commonest background, blanks of another one still have to be drawn:
+// in a row of nothing else, and beside text, away from it.
+TEST_F(TerminalOutput, EraseLeavesBlanksOfAnotherBackgroundToDraw) {
+    attach_terminal(80, 25);
+    put_text(0, 0, "old title", 0x02);
+    settle();
+    fill_grid({' ', 0x1E});
+    put_text(10, 7, "           ", 0x4F);
+    put_text(5, 3, "ab", 0x1E);
+    put_text(30, 3, "      ", 0x40);
+    const std::string sent = render();
+    EXPECT_NE(sent.find("\x1b[J"), std::string::npos) << escaped(sent);
+    expect_terminal_shows_grid();
+}
+
 // Forgotten, the record holds blanks in attribute 0 that nothing has shown: a grid whose
 // blanks are exactly those is repainted all the same.
 TEST_F(TerminalOutput, FullRepaintAfterForgettingRestoresAnOverdrawnScreen) {
