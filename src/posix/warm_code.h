@@ -21,12 +21,23 @@ struct CodeSpan {
 // From the program's own headers, as the loader placed them.
 CodeSpan find_code();
 
+// For reading, kept in the second-level cache, which instruction fetches read from.
+inline void ask_for_line(std::uintptr_t line) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
+}
+
 inline void warm_code(const CodeSpan& code) {
     constexpr std::uintptr_t cache_line = 64;
-    for (std::uintptr_t line = code.begin; line < code.end; line += cache_line) {
-        // For reading, kept in the second-level cache, which instruction fetches read from.
-        __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
+    // Eight lines a turn, unrolled: one at a time, the loop's own count and test were three
+    // instructions in four.
+    constexpr std::uintptr_t lines_a_turn = 8;
+    std::uintptr_t line = code.begin;
+    for (; code.end - line >= lines_a_turn * cache_line; line += lines_a_turn * cache_line) {
+        for (std::uintptr_t next = 0; next < lines_a_turn; ++next)
+            ask_for_line(line + next * cache_line);
     }
+    for (; line < code.end; line += cache_line)
+        ask_for_line(line);
 }
 
 }  // namespace posix
