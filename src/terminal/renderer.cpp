@@ -478,12 +478,20 @@ BlankCount commonest_blanks(const std::uint32_t (&blanks)[256]) {
 // are the ones counted.
 struct Differences {
     std::size_t cells = 0;
-    std::size_t blanks[8] = {};
+    std::size_t blanks[8] = {};               // not counted where every cell differs
+    bool everywhere = false;                  // every cell differs
     DifferingSpan spans[platform::max_rows];  // for the render's rows only
 };
 
 Differences count_differences(Render& render) {
     Differences differences;
+    if (render.view.nothing_known) {
+        differences.cells = std::size_t{render.rows} * render.columns;
+        differences.everywhere = true;
+        std::fill(differences.spans, differences.spans + render.rows,
+                  DifferingSpan{0, render.columns});
+        return differences;
+    }
     for (std::uint16_t row = 0; row < render.rows; ++row) {
         DifferingSpan& span = differences.spans[row];
         span = {0, 0};
@@ -509,9 +517,10 @@ Differences count_differences(Render& render) {
 // An erase spares drawing only the differing blanks of its background, and every other
 // differing cell is drawn all the same: unless those blanks outweigh the erase's own cost it
 // cannot pay, whatever the rest of the screen holds. Typing and text never get that far,
-// so the whole grid is counted only after a clear.
+// so the whole grid is counted only after a clear, or when every cell differs.
 bool erase_could_pay(const Differences& differences) {
-    return *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
+    return differences.everywhere ||
+           *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
 }
 
 // What an erase would leave to draw in each row: its cells other than blanks, and which
@@ -592,6 +601,7 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.pen_known = false;
     view.pen = 0;
     view.every_row_in_doubt = true;
+    view.nothing_known = true;
     // A render reads only the part of the record that is on the terminal, so only that part
     // is forgotten, and a record in static storage is touched no further than the terminal
     // reaches.
@@ -623,6 +633,7 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
     erase_when_shorter(render, differences);
     draw_differences(render, differences.spans);
     view.every_row_in_doubt = false;
+    view.nothing_known = false;
     const auto column = std::min<std::uint16_t>(screen.cursor_column, render.columns - 1);
     const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);
     make_cursor_cell_exact(render, column, row);

@@ -50,6 +50,9 @@ struct TerminalView {
     // it was forgotten, after a scroll. The next render then compares every row instead of
     // the changed ones alone.
     bool every_row_in_doubt;
+    // Nothing has been drawn since the record was forgotten, so no cell is known and every
+    // one differs: the next render need not compare them.
+    bool nothing_known;
     // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
     // still record the grid's attributes, so that what is drawn, and when, stays the same.
     // Kept by forget_view.
