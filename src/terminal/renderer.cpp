@@ -498,8 +498,8 @@ Differences count_differences(Render& render) {
         if (!row_to_compare(render, row)) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        // After the first difference the cells are taken in one loop: a screen the terminal
-        // does not know yet differs everywhere.
+        // After the first difference the cells are taken in one loop rather than a search for
+        // each: after a clear or a scroll, most of a row may differ.
         const std::uint16_t first = next_difference(shown, wanted, 0, render.columns);
         std::uint16_t end = first;
         for (std::uint16_t column = first; column < render.columns; ++column) {
