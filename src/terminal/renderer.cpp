@@ -478,8 +478,7 @@ BlankCount commonest_blanks(const std::uint32_t (&blanks)[256]) {
 // are the ones counted.
 struct Differences {
     std::size_t cells = 0;
-    std::size_t blanks[8] = {};               // not counted where every cell differs
-    bool everywhere = false;                  // every cell differs
+    std::size_t blanks[8] = {};               // not counted while the record knows no cell
     DifferingSpan spans[platform::max_rows];  // for the render's rows only
 };
 
@@ -487,7 +486,6 @@ Differences count_differences(Render& render) {
     Differences differences;
     if (render.view.nothing_known) {
         differences.cells = std::size_t{render.rows} * render.columns;
-        differences.everywhere = true;
         std::fill(differences.spans, differences.spans + render.rows,
                   DifferingSpan{0, render.columns});
         return differences;
@@ -517,9 +515,9 @@ Differences count_differences(Render& render) {
 // An erase spares drawing only the differing blanks of its background, and every other
 // differing cell is drawn all the same: unless those blanks outweigh the erase's own cost it
 // cannot pay, whatever the rest of the screen holds. Typing and text never get that far,
-// so the whole grid is counted only after a clear, or when every cell differs.
-bool erase_could_pay(const Differences& differences) {
-    return differences.everywhere ||
+// so the whole grid is counted only after a clear, or when the record knows no cell.
+bool erase_could_pay(const Render& render, const Differences& differences) {
+    return render.view.nothing_known ||
            *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
 }
 
@@ -569,7 +567,7 @@ void count_what_erase_leaves(Render& render, AfterErase& after) {
 // is a blank of that background, and the cells to draw are those the count of what it leaves
 // found.
 void erase_when_shorter(Render& render, Differences& differences) {
-    if (!erase_could_pay(differences)) return;
+    if (!erase_could_pay(render, differences)) return;
     AfterErase after;
     count_what_erase_leaves(render, after);
     if (after.cells + erase_overhead >= differences.cells) return;
