@@ -1,8 +1,9 @@
 // The process's own standard streams and its end.
 
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/platform.h"
 #include "posix/state.h"
@@ -24,19 +25,24 @@ sigset_t set_of_write_failure_signals() {
 }
 
 // Takes back what a failed write raised while the signals were blocked, so that unblocking
-// them delivers nothing; a signal that was blocked already is left for its owner.
+// them delivers nothing; a signal that was blocked already is left for its owner. sigwait
+// waits for a signal that is not there yet, so it is asked only for one that sigpending has
+// just shown pending, which it then takes without waiting: the process has one thread, and
+// nothing else takes the signal in between.
 void drop_raised(const sigset_t& blocked_before) {
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    const timespec no_wait{};
     for (const int signal : write_failure_signals) {
         if (sigismember(&blocked_before, signal) != 0 || sigismember(&pending, signal) == 0)
             continue;
         sigset_t one;
         sigemptyset(&one);
         sigaddset(&one, signal);
-        retry_interrupted([&] { return sigtimedwait(&one, nullptr, &no_wait); });
+        // It reports an error as its result, never as -1 and errno.
+        int taken = 0;
+        while (sigwait(&one, &taken) == EINTR) {
+        }
     }
 }
 

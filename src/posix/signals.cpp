@@ -19,17 +19,23 @@ namespace {
 // The signals whose default action ends the process and that the program hands on, the
 // real-time ones apart. TERM, HUP and QUIT end it at once instead; INT is the break key; KILL
 // and STOP cannot be caught; the signals between SIGSYS and SIGRTMIN are the C library's own.
+// SIGPOLL is named rather than SIGIO: on Linux the two are one signal, which ends the process;
+// where SIGIO stands alone (macOS, the BSDs) it is ignored unless caught, and a handler that
+// handed it on would give the terminal back to a program that goes on running.
 constexpr int handed_on_signals[] = {
     SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,   SIGUSR2,
     SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
-#ifdef SIGIO
-    SIGIO,
+#ifdef SIGPOLL
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
     SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
 #endif
 };
 
@@ -238,8 +244,11 @@ void take_over_ending_signals(std::uint8_t end_status) {
     handing_on.sa_flags = SA_SIGINFO;
     for (const int signal : posix::handed_on_signals)
         posix::install_unless_ignored(signal, handing_on);
+        // The real-time signals, where the system has them (macOS has none).
+#ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         posix::install_unless_ignored(signal, handing_on);
+#endif
 }
 
 void put_back_signal_handling() {
