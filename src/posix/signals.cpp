@@ -87,11 +87,18 @@ void end_at_once(int) {
 // A fault of the program's own instruction comes back when the handler returns and the
 // instruction runs again, now into the handling put back and with its true address, which a
 // sanitizer's or a debugger's report needs. A signal sent by a process (kill, abort, raise)
-// has to be raised again.
+// has to be raised again. A fault's code is one of its signal's own, all above 0; what
+// processes send has codes of 0 or below on Linux, but the codes POSIX names for them
+// (SI_USER, SI_QUEUE and the rest) are above 0 on macOS and the BSDs.
+bool sent_by_a_process(int code) {
+    return code <= 0 || code == SI_USER || code == SI_QUEUE || code == SI_TIMER ||
+           code == SI_ASYNCIO || code == SI_MESGQ;
+}
+
 bool comes_back_on_return(int signal, const siginfo_t* info) {
     const bool fault =
         signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
-    return fault && info != nullptr && info->si_code > 0;
+    return fault && info != nullptr && !sent_by_a_process(info->si_code);
 }
 
 // Every signal is blocked while this runs, so the signal raised again arrives once it has
