@@ -24,7 +24,8 @@ fail() {
 }
 # The architectures as Mach-O names them: Zig's aarch64 is Apple's arm64.
 expected_archs=$(printf '%s\n' "$@" | sed 's/^aarch64$/arm64/' | sort | paste -sd ' ')
-found_archs=$("$tools/llvm-lipo" -archs "$universal" | tr -s ' ' '\n' | grep . | sort | paste -sd ' ')
+found_archs=$("$tools/llvm-lipo" -archs "$universal" | tr -s ' ' '\n' | grep . | sort |
+    paste -sd ' ')
 [ "$found_archs" = "$expected_archs" ] ||
     fail "holds the architectures '$found_archs', not '$expected_archs'"
 # file breaks its line before each architecture's part, with an escaped newline.
@@ -67,7 +68,8 @@ signature_matches() {
     limit=$(be32 "$file" $((directory + 32)))
     page=$((1 << $(byte "$file" $((directory + 39)))))
     # SHA-256 hashes (type 2, 32 bytes), over everything before the signature.
-    [ "$(byte "$file" $((directory + 36)))" -eq 32 ] && [ "$(byte "$file" $((directory + 37)))" -eq 2 ] &&
+    [ "$(byte "$file" $((directory + 36)))" -eq 32 ] &&
+        [ "$(byte "$file" $((directory + 37)))" -eq 2 ] &&
         [ "$limit" -eq "$blob" ] && [ $((slots * page)) -ge "$limit" ] || return 1
     for ((index = 0; index < slots; index++)); do
         start=$((index * page))
@@ -83,6 +85,10 @@ if [[ " $expected_archs " == *" arm64 "* ]]; then
     signature_matches "$part" || fail "its arm64 code has no signature whose hashes match it"
     rm -f "$part"
 fi
-sizes=$(for arch in "$@"; do printf '%s %s bytes, ' "$arch" "$(stat -c %s "$build/$arch/outflow")"; done)
+sizes=""
+for arch in "$@"; do
+    sizes+="$arch $(stat -c %s "$build/$arch/outflow") bytes, "
+done
 echo "$universal: $description"
-echo "  ${sizes}universal $(stat -c %s "$universal") bytes; links libSystem.B.dylib and libiconv.2.dylib"
+echo "  ${sizes}universal $(stat -c %s "$universal") bytes;" \
+    "links libSystem.B.dylib and libiconv.2.dylib alone"
