@@ -36,6 +36,11 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 // before any signal handler may need it. A later call replaces it.
 inline constexpr std::size_t end_note_capacity = 80;
 void set_end_note(const std::uint8_t* bytes, std::size_t count);
+// The line, in code page 852, that a console window made for the program alone shows under
+// what the program wrote last, until a key is pressed, in the program's language: kept, not
+// copied, so it must last as long as the process (a text of the program's own). Where the
+// window is not the program's to close, as a terminal's is not, it is never shown.
+void set_closing_line(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 

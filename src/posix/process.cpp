@@ -94,6 +94,9 @@ void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(posix::state.session, bytes, count);
 }
 
+// A terminal's window stays open after the program.
+void set_closing_line(const std::uint8_t*, std::size_t) {}
+
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {

@@ -24,6 +24,7 @@ struct State {
     std::string standard_output;
     std::string standard_error;
     std::string end_note;
+    std::string closing_line;
     // What every write to standard output fails with; 0: none fails.
     int standard_output_error = 0;
     bool break_in_next_sleep = false;
@@ -83,6 +84,10 @@ void set_standard_input(std::string_view bytes) {
 
 void fail_standard_output(int error) {
     state().standard_output_error = error;
+}
+
+const std::string& closing_line() {
+    return state().closing_line;
 }
 
 const std::string& standard_output() {
@@ -152,6 +157,10 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     state().end_note.assign(reinterpret_cast<const char*>(bytes),
                             std::min(count, platform::end_note_capacity));
+}
+
+void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
+    state().closing_line.assign(reinterpret_cast<const char*>(bytes), count);
 }
 
 void end_process(std::uint8_t status) {
