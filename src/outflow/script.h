@@ -30,10 +30,10 @@ struct ScriptColours {
     std::uint8_t background = colours::black;
     std::uint8_t title = colours::green;  // and its underline
     std::uint8_t figure = colours::light_blue;
-    std::uint8_t labels = colours::green;   // H and V on the figure
+    std::uint8_t labels = colours::green;    // H and V on the figure
     std::uint8_t prompts = colours::yellow;  // both prompts and what is typed after them
-    std::uint8_t result = colours::green;   // the velocity label, the unit and the dash line
-    std::uint8_t velocity = colours::red;   // the value of V
+    std::uint8_t result = colours::green;    // the velocity label, the unit and the dash line
+    std::uint8_t velocity = colours::red;    // the value of V
 };
 
 struct Script {
@@ -81,9 +81,8 @@ struct Script {
                 static_cast<std::uint8_t>(velocity_label_place.row + 1)};
     }
     constexpr std::uint8_t dash_count() const {
-        return static_cast<std::uint8_t>(velocity_label.size() -
-                                         texts::leading_blanks(velocity_label) + 5 +
-                                         unit.size() + 1);
+        return static_cast<std::uint8_t>(
+            velocity_label.size() - texts::leading_blanks(velocity_label) + 5 + unit.size() + 1);
     }
     constexpr texts::Place answer_place() const {
         return texts::after(repeat_prompt_place, repeat_prompt, 1);
@@ -105,10 +104,10 @@ consteval bool fits_the_screen(const Script& script) {
     using texts::screen_rows;
     // A title that reached the last column would wrap, and its line end leave a blank row.
     require(script.title.size() < screen_columns, "the title ends on its row");
-    require(script.title_underline.size() == script.title.size() &&
-                texts::leading_blanks(script.title_underline) ==
-                    texts::leading_blanks(script.title),
-            "the underline spans the title's words exactly");
+    require(
+        script.title_underline.size() == script.title.size() &&
+            texts::leading_blanks(script.title_underline) == texts::leading_blanks(script.title),
+        "the underline spans the title's words exactly");
     require(script.height_entry_place().column < texts::figure_origin.column,
             "the height is typed left of the figure");
     require(texts::figure_origin.row + texts::tank_rows.size() <= script.velocity_label_place.row,
@@ -122,7 +121,8 @@ consteval bool fits_the_screen(const Script& script) {
             "the repeat prompt stands below the dash line");
     require(script.answer_place().column < screen_columns, "the answer starts on the prompt's row");
     // The Enter that ends the answer takes the cursor to the next row, which must not scroll.
-    require(script.repeat_prompt_place.row < screen_rows, "the answer's line end stays on the screen");
+    require(script.repeat_prompt_place.row < screen_rows,
+            "the answer's line end stays on the screen");
     require(!script.closing_line.empty() && script.closing_line.size() < screen_columns,
             "the closing line is one row");
     return true;

@@ -13,6 +13,7 @@ inline constexpr Script czech_script{
     // "Opakovat ? (1-ano/2-ne)": the answer from column 25.
     .repeat_prompt = "Opakovat ? (1-ano/2-ne)",
     // "Okno se zavře po stisknutí libovolné klávesy."
-    .closing_line = "Okno se zav\xFD"
-                    "e po stisknut\xA1 libovoln\x82 kl\xA0vesy.",
+    .closing_line =
+        "Okno se zav\xFD"
+        "e po stisknut\xA1 libovoln\x82 kl\xA0vesy.",
 };

@@ -16,6 +16,7 @@ inline constexpr Script slovak_script{
     // "Opakovať ? (1-áno/2-nie)"
     .repeat_prompt = "Opakova\x9C ? (1-\xA0no/2-nie)",
     // "Okno sa zatvorí po stlačení ľubovoľného klávesu."
-    .closing_line = "Okno sa zatvor\xA1 po stla\x9F"
-                    "en\xA1 \x96ubovo\x96n\x82ho kl\xA0vesu.",
+    .closing_line =
+        "Okno sa zatvor\xA1 po stla\x9F"
+        "en\xA1 \x96ubovo\x96n\x82ho kl\xA0vesu.",
 };

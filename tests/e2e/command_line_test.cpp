@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "e2e/e2e_steps.h"
+#include "outflow/languages.h"
 #include "support/file_content.h"
 
 namespace e2e {
@@ -26,6 +27,15 @@ std::string as_sent_to_terminal(const std::string& text) {
     return sent;
 }
 
+// "; known: sk, cs, en", then the hint, as a refused language ends: every language of the
+// program's table, in its order.
+std::string known_languages_and_hint() {
+    std::string codes;
+    for (const Language& language : languages)
+        codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+    return "; known: " + codes + "\nTry 'outflow --help'.\n";
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -41,8 +51,8 @@ std::vector<ArgumentCase> argument_cases() {
         return "outflow: unknown option '" + option + "'\nTry 'outflow --help'.\n";
     };
     const auto unknown_language = [](const std::string& code, const std::string& option) {
-        return "outflow: unknown language '" + code + "' for '" + option +
-               "'; known: sk, cs, en\nTry 'outflow --help'.\n";
+        return "outflow: unknown language '" + code + "' for '" + option + "'" +
+               known_languages_and_hint();
     };
     return {
         {"long help", {"--help"}, usage, "", 0},
@@ -64,8 +74,7 @@ std::vector<ArgumentCase> argument_cases() {
         {"no language after the option",
          {"--language"},
          "",
-         "outflow: option '--language' needs a language; known: sk, cs, en\n"
-         "Try 'outflow --help'.\n",
+         "outflow: option '--language' needs a language" + known_languages_and_hint(),
          2},
         {"a language, then a word", {"--language=cs", "10"}, "", unknown("10"), 2},
         // Named with every byte that is not printable ASCII escaped, so that no control
@@ -107,8 +116,7 @@ TEST(CommandLine, AnswersWithoutATerminal) {
 // refused before the terminal is touched.
 TEST(CommandLine, RefusesAnUnknownLanguageInTheEnvironment) {
     const std::string refusal =
-        "outflow: unknown language 'de' in OUTFLOW_LANGUAGE; known: sk, cs, en\n"
-        "Try 'outflow --help'.\n";
+        "outflow: unknown language 'de' in OUTFLOW_LANGUAGE" + known_languages_and_hint();
     const harness::DetachedRun run = harness::run_without_terminal(
         {OUTFLOW_BINARY}, {"TERM=xterm-256color", "LANG=C.UTF-8", "OUTFLOW_LANGUAGE=de"}, 5s);
     ASSERT_TRUE(run.exit.has_value()) << "still running after 5 s";

@@ -60,8 +60,9 @@ TEST(Languages, WholeScreenOfAPassMatchesTheLanguagesFixture) {
                                    run.environment.end());
         PtySession session(options);
         const ScreenPosition entry = height_entry(expected);
-        ASSERT_TRUE(wait_until(session, [&] { return session.cursor() == entry; },
-                               "the cursor after the height prompt"));
+        ASSERT_TRUE(wait_until(
+            session, [&] { return session.cursor() == entry; },
+            "the cursor after the height prompt"));
         session.send("10\r");
         // The figure, the prompts and V as a viewer sees them, with the cursor at the answer.
         session.wait_for([&] {

@@ -123,6 +123,14 @@ TEST(CommandLine, HandsTheClosingLineOfTheLanguageDown) {
               "Press any key to close this window.");
 }
 
+// "sk, cs, en": every language of the table, in its order.
+std::string known_codes() {
+    std::string codes;
+    for (const Language& language : languages)
+        codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+    return codes;
+}
+
 struct LanguageMistakeCase {
     std::vector<const char*> arguments;
     const char* language_variable;
@@ -130,7 +138,7 @@ struct LanguageMistakeCase {
 };
 
 TEST(CommandLine, AnUnknownLanguageIsAUsageMistakeThatListsTheKnownOnes) {
-    const std::string known = "; known: sk, cs, en\nTry 'outflow --help'.\n";
+    const std::string known = "; known: " + known_codes() + "\nTry 'outflow --help'.\n";
     const LanguageMistakeCase cases[] = {
         {{"--language=de"}, nullptr, "outflow: unknown language 'de' for '--language'" + known},
         {{"--language", "de"}, nullptr, "outflow: unknown language 'de' for '--language'" + known},

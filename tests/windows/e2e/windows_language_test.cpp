@@ -33,8 +33,9 @@ TEST(WindowsLanguages, APassAndTheClosingLineInTheLanguageChosen) {
             wine::start_deadline));
         session.send("10\r");
         const ScreenPosition answer{c.answer_column, 24};
-        ASSERT_TRUE(wait_until(session, [&] { return session.cursor() == answer; },
-                               "the cursor at the repeat prompt's answer"));
+        ASSERT_TRUE(wait_until(
+            session, [&] { return session.cursor() == answer; },
+            "the cursor at the repeat prompt's answer"));
         EXPECT_TRUE(wine::matches_fixture(session, c.fixture));
         session.send("x\r");
         ASSERT_TRUE(wait_for_text(session, 1, 25, c.closing_line));
