@@ -1,7 +1,6 @@
 #include "outflow/command_line.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -102,49 +101,30 @@ bool is_one_of(std::string_view argument, std::string_view short_form, std::stri
     return argument == short_form || argument == long_form;
 }
 
-[[noreturn]] void end_as_a_usage_mistake() {
+// "outflow: <what> '<argument>'<after>", the known languages where `naming_languages`, and
+// the hint. In pieces, so that an argument of any length is named whole without a buffer.
+[[noreturn]] void refuse(std::string_view what, std::string_view argument,
+                         std::string_view after = {}, bool naming_languages = false) {
+    write_error("outflow: ");
+    write_error(what);
+    write_error(" '");
+    write_quoted(argument);
+    write_error("'");
+    write_error(after);
+    if (naming_languages) {
+        write_error("; known: ");
+        for (const Language& language : languages) {
+            if (&language != &languages[0]) write_error(", ");
+            write_error(language.code);
+        }
+    }
     write_error("\nTry 'outflow --help'.\n");
     platform::end_process(usage_mistake_status);
 }
 
-// In pieces, so that an argument of any length is named whole without a buffer for it.
-[[noreturn]] void refuse(std::string_view argument) {
-    write_error("outflow: unknown option '");
-    write_quoted(argument);
-    write_error("'");
-    end_as_a_usage_mistake();
-}
-
-void write_known_languages() {
-    write_error("known: ");
-    for (const Language& language : languages) {
-        if (&language != &languages[0]) write_error(", ");
-        write_error(language.code);
-    }
-}
-
-// `source` says where the code came from: "for '--language'", "in OUTFLOW_LANGUAGE".
-[[noreturn]] void refuse_language(std::string_view code, std::string_view source) {
-    write_error("outflow: unknown language '");
-    write_quoted(code);
-    write_error("' ");
-    write_error(source);
-    write_error("; ");
-    write_known_languages();
-    end_as_a_usage_mistake();
-}
-
-[[noreturn]] void refuse_missing_language(std::string_view option) {
-    write_error("outflow: option '");
-    write_error(option);
-    write_error("' needs a language; ");
-    write_known_languages();
-    end_as_a_usage_mistake();
-}
-
 // OUTFLOW_LANGUAGE's code; empty when it is unset or empty, as if it were not there.
 std::string_view environment_code() {
-    const char* value = std::getenv("OUTFLOW_LANGUAGE");
+    const char* value = platform::environment_variable("OUTFLOW_LANGUAGE");
     return value == nullptr ? std::string_view{} : std::string_view{value};
 }
 
@@ -154,7 +134,7 @@ const Language& environment_language() {
     const std::string_view code = environment_code();
     if (code.empty()) return default_language;
     const Language* language = language_named(code);
-    if (language == nullptr) refuse_language(code, "in OUTFLOW_LANGUAGE");
+    if (language == nullptr) refuse("unknown language", code, " in OUTFLOW_LANGUAGE", true);
     return *language;
 }
 
@@ -165,7 +145,7 @@ bool take_language_value(const char* const* arguments, int argument_count, int& 
     const std::string_view argument = arguments[index];
     constexpr std::string_view long_form = "--language";
     if (is_one_of(argument, "-l", long_form)) {
-        if (index + 1 >= argument_count) refuse_missing_language(argument);
+        if (index + 1 >= argument_count) refuse("option", argument, " needs a language", true);
         value = arguments[++index];
         return true;
     }
@@ -203,10 +183,12 @@ void read_command_line(int argument_count, const char* const* arguments) {
         if (is_one_of(argument, "-h", "--help")) answer(usage, given);
         if (is_one_of(argument, "-V", "--version")) answer(version, given);
         std::string_view code;
-        if (!take_language_value(arguments, argument_count, index, code)) refuse(argument);
+        if (!take_language_value(arguments, argument_count, index, code))
+            refuse("unknown option", argument);
         given = language_named(code);
         if (given == nullptr) {
-            refuse_language(code, argument.starts_with("--") ? "for '--language'" : "for '-l'");
+            refuse("unknown language", code,
+                   argument.starts_with("--") ? " for '--language'" : " for '-l'", true);
         }
     }
     choose_language(given != nullptr ? *given : environment_language());

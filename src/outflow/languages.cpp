@@ -4,11 +4,7 @@
 
 #include "platform/platform.h"
 
-namespace {
-
 const Script* chosen_script = &default_language.script;
-
-}  // namespace
 
 const Language* language_named(std::string_view code) {
     for (const Language& language : languages)
@@ -20,8 +16,4 @@ void choose_language(const Language& language) {
     chosen_script = &language.script;
     const std::string_view line = language.script.closing_line;
     platform::set_closing_line(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
-}
-
-const Script& script() {
-    return *chosen_script;
 }

@@ -37,4 +37,7 @@ const Language* language_named(std::string_view code);
 // The steps of a pass read their texts, places, pauses and colours from the chosen script;
 // the default's until another is chosen.
 void choose_language(const Language& language);
-const Script& script();
+extern const Script* chosen_script;
+inline const Script& script() {
+    return *chosen_script;
+}

@@ -4,6 +4,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "posix/state.h"
 #include "posix/system_calls.h"
@@ -92,6 +94,10 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(posix::state.session, bytes, count);
+}
+
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
 }
 
 // A terminal's window stays open after the program.

@@ -2,6 +2,7 @@
 // itself), and the process's end.
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "terminal/code_page.h"
 #include "windows/state.h"
@@ -120,6 +121,10 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(windows::state.session, bytes, count);
+}
+
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
 }
 
 void set_closing_line(const std::uint8_t* bytes, std::size_t count) {

@@ -1,6 +1,7 @@
 #include "support/memory_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -157,6 +158,11 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     state().end_note.assign(reinterpret_cast<const char*>(bytes),
                             std::min(count, platform::end_note_capacity));
+}
+
+// The test process's own, which the tests set.
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
 }
 
 void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
