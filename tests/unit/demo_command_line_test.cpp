@@ -209,6 +209,20 @@ TEST(CommandLine, EachArgumentEndsTheProcessOnTheRightStream) {
         EXPECT_FALSE(outcome.terminal_opened);
 }
 
+// All of the help stays on an 80x25 screen with the shell's prompt under it: at most 24 lines
+// of at most 79 columns, so that none wraps.
+TEST(CommandLine, TheHelpFitsTheScreenWithThePromptAfterIt) {
+    const std::string help = follow({"outflow", "--help"}).standard_output;
+    ASSERT_TRUE(help.ends_with("\n"));
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < help.size(); ++lines) {
+        const std::size_t end = help.find('\n', start);
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    EXPECT_LE(lines, 24u);
+}
+
 TEST(CommandLine, AnAnswerThatCannotBeWrittenEndsWithTheReasonAndStatus1) {
     for (const char* option : {"--help", "-h", "--version", "-V"}) {
         SCOPED_TRACE(option);
