@@ -5,7 +5,7 @@
 #include "runtime/runtime_start.h"
 
 int main(int argument_count, char** arguments) {
-    end_if_given_arguments(argument_count, arguments);
+    read_command_line(argument_count, arguments);
     runtime_start();
     console_start();
     note_small_window();

@@ -31,11 +31,19 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// The value of one of the process's environment variables, or null where it is not set. The
+// page has none: what it passes the program comes as arguments.
+const char* environment_variable(const char* name);
 // A line for standard error that every way out writes once the terminal has been given back,
 // an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
 // before any signal handler may need it. A later call replaces it.
 inline constexpr std::size_t end_note_capacity = 80;
 void set_end_note(const std::uint8_t* bytes, std::size_t count);
+// The line, in code page 852, that a console window made for the program alone shows under
+// what the program wrote last, until a key is pressed, in the program's language: kept, not
+// copied, so it must last as long as the process (a text of the program's own). Where the
+// window is not the program's to close, as a terminal's is not, it is never shown.
+void set_closing_line(const std::uint8_t* bytes, std::size_t count);
 
 // ---- The terminal ------------------------------------------------------------------------
 

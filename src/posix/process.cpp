@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "posix/state.h"
@@ -99,6 +100,13 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(posix::state.session, bytes, count);
 }
+
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
+}
+
+// A terminal's window stays open after the program.
+void set_closing_line(const std::uint8_t*, std::size_t) {}
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run
 // after the terminal has been put back.

@@ -56,6 +56,13 @@ void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(web::state.session, bytes, count);
 }
 
+const char* environment_variable(const char*) {
+    return nullptr;
+}
+
+// The page stays open after the program.
+void set_closing_line(const std::uint8_t*, std::size_t) {}
+
 // The page's standard error is the widget too, where the note follows what was drawn.
 void end_process(std::uint8_t status) {
     const terminal::Session& session = web::state.session;

@@ -2,16 +2,33 @@
 // itself), and the process's end.
 
 #include <cerrno>
-#include <string_view>
+#include <cstdlib>
 
+#include "terminal/code_page.h"
 #include "windows/state.h"
 
 namespace windows {
 namespace {
 
 // On a console made for the program alone (a double click in Explorer), which closes as soon
-// as the program ends: the report would go with it unread.
-constexpr std::wstring_view closing_line = L"Okno sa zatvorí po stlačení ľubovoľného klávesu.";
+// as the program ends: the report would go with it unread. The line that says so is the
+// program's, in its language.
+struct ClosingLine {
+    const std::uint8_t* bytes;
+    std::size_t count;
+};
+ClosingLine closing_line{};
+
+// A row's worth, as UTF-16: every glyph of code page 852 lies in the Basic Multilingual Plane.
+void write_closing_line() {
+    wchar_t text[platform::pc_columns];
+    DWORD length = 0;
+    for (; length < closing_line.count && length < platform::pc_columns; ++length)
+        text[length] =
+            static_cast<wchar_t>(terminal::code_page_852_glyph(closing_line.bytes[length]));
+    DWORD written = 0;
+    WriteConsoleW(state.output, text, length, &written, nullptr);
+}
 
 // The keys that only change other keys do not count as the key asked for.
 bool is_a_key_press(const INPUT_RECORD& record) {
@@ -36,9 +53,7 @@ void wait_for_a_key() {
     SetConsoleMode(state.input,
                    state.found.input_mode &
                        ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
-    DWORD written = 0;
-    WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
-                  &written, nullptr);
+    write_closing_line();
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -106,6 +121,14 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     terminal::keep_end_note(windows::state.session, bytes, count);
+}
+
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
+}
+
+void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
+    windows::closing_line = {bytes, count};
 }
 
 // From a console window of its own, what the program wrote last stays readable until a key

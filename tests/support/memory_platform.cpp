@@ -1,6 +1,7 @@
 #include "support/memory_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -24,6 +25,7 @@ struct State {
     std::string standard_output;
     std::string standard_error;
     std::string end_note;
+    std::string closing_line;
     // What every write to standard output fails with; 0: none fails.
     int standard_output_error = 0;
     bool break_in_next_sleep = false;
@@ -83,6 +85,10 @@ void set_standard_input(std::string_view bytes) {
 
 void fail_standard_output(int error) {
     state().standard_output_error = error;
+}
+
+const std::string& closing_line() {
+    return state().closing_line;
 }
 
 const std::string& standard_output() {
@@ -152,6 +158,15 @@ void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
 void set_end_note(const std::uint8_t* bytes, std::size_t count) {
     state().end_note.assign(reinterpret_cast<const char*>(bytes),
                             std::min(count, platform::end_note_capacity));
+}
+
+// The test process's own, which the tests set.
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
+}
+
+void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
+    state().closing_line.assign(reinterpret_cast<const char*>(bytes), count);
 }
 
 void end_process(std::uint8_t status) {

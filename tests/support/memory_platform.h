@@ -38,6 +38,8 @@ void set_standard_input(std::string_view bytes);
 void fail_standard_output(int error);
 const std::string& standard_output();
 const std::string& standard_error();
+// The closing line last handed down, as its bytes.
+const std::string& closing_line();
 
 struct Record {
     bool interrupts_taken = false;
