@@ -7,14 +7,12 @@
 // buffer, takes no room in the program file and no page until it is used.
 
 #include <termios.h>
-#include <time.h>
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "posix/warm_code.h"
 #include "terminal/session.h"
 
 namespace posix {
@@ -53,11 +51,9 @@ struct EarlierHandling {
 
 struct State {
     // ---- The terminal ------------------------------------------------------------------
-    // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
+    // /dev/tty, so that redirected standard streams do not matter, for the screen and the
+    // keys; -1 before it is open.
     Descriptor descriptor;
-    // /dev/tty opened once more, for the keys alone: a handler makes this one non-blocking to
-    // wake a key wait (see wake), which the writes through `descriptor` must never find.
-    Descriptor keys;
     // As found at start, put back byte for byte on every way out.
     termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
@@ -72,27 +68,13 @@ struct State {
     std::uint8_t end_status = 0;
 
     // ---- Signals -----------------------------------------------------------------------
-    // The self-pipe: handlers write a byte so that a wait on the epoll set wakes up.
+    // The self-pipe: handlers write a byte so that the wait (wait.cpp) wakes up.
     Descriptor wake_read;
     Descriptor wake_write;
-    // The end of the pause being slept, where the sleep reads it. A handler sets it to the
-    // clock's beginning, so that a sleep about to start returns at once.
-    timespec pause_end{};
-    // A handler has made `keys` non-blocking; the next key wait makes it blocking again.
-    volatile std::sig_atomic_t keys_woken = 0;
-    // What a key wait with a time limit, or one without the terminal, sleeps on: an epoll set
-    // of the keys and the self-pipe. Kept from the start rather than handed to poll at every
-    // wait, whose setting up and taking down of the watches costs more than the wait's own
-    // system call.
-    Descriptor key_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
-
-    // ---- The program's code ------------------------------------------------------------
-    // Found at the start, and asked back into the caches at every wake-up (see warm_code).
-    CodeSpan code;
 
     // ---- What every platform shares ------------------------------------------------------
     // The grid, the renderer's record and the typed bytes. Its `held` is set while raw mode
@@ -109,11 +91,6 @@ struct State {
 };
 
 extern constinit State state;
-
-// Something a handler recorded that the program's flow acts on before it sleeps again.
-inline bool event_recorded() {
-    return state.events.suspend != 0 || state.events.resumed != 0 || state.events.resized != 0;
-}
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
@@ -146,17 +123,11 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // Safe in a signal handler.
 void write_end_note();
 
-// ---- keyboard.cpp ------------------------------------------------------------------------
-// The keys' descriptor and the epoll set; false where they cannot be made.
-bool open_key_wait();
-
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
 bool signal_ignored(int signal);
-void open_wake_pipe();
-// An epoll set that wakes when `descriptor` or the self-pipe has something to read; -1 where
-// it cannot be made.
-int open_wait_set(int descriptor);
+// The self-pipe; false where it cannot be made.
+bool open_wake_pipe();
 void watch_terminal_signals();
 // Stops the process by SIGTSTP at its default action, as a suspend that the program did not
 // catch would; returns once it is continued.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,9 +163,8 @@ void open_terminal(Screen& screen) {
         posix::end_without_terminal();
     }
     state.user_settings = found;
-    state.code = posix::find_code();
-    posix::open_wake_pipe();
-    if (!posix::open_key_wait()) {
+    // select() watches descriptors below FD_SETSIZE alone.
+    if (!posix::open_wake_pipe() || state.wake_read >= FD_SETSIZE || descriptor >= FD_SETSIZE) {
         state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
