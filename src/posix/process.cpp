@@ -66,6 +66,13 @@ int write_quietly(int descriptor, const void* bytes, std::size_t count) {
     return error;
 }
 
+// Standard output carries the run-time error report and the help. Where it takes no more (a
+// closed pipe, a full disk) the rest is given up, and the process still ends as it was going
+// to rather than by the signal the failed write raises; the caller learns why.
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count) {
+    return write_quietly(stream == 1 ? STDOUT_FILENO : STDERR_FILENO, bytes, count);
+}
+
 }  // namespace posix
 
 namespace platform {
@@ -75,23 +82,6 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     const ssize_t count =
         posix::retry_interrupted([&] { return read(STDIN_FILENO, bytes, capacity); });
     return count > 0 ? static_cast<std::size_t>(count) : 0;
-}
-
-// Standard output carries the run-time error report and the help. Where it takes no more (a
-// closed pipe, a full disk) the rest is given up, and the process still ends as it was going
-// to rather than by the signal the failed write raises; the caller learns why.
-int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(posix::state.session, posix::terminal_display);
-    return posix::write_quietly(STDOUT_FILENO, bytes, count);
-}
-
-void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(posix::state.session, posix::terminal_display);
-    posix::write_quietly(STDERR_FILENO, bytes, count);
-}
-
-void set_end_note(const std::uint8_t* bytes, std::size_t count) {
-    terminal::keep_end_note(posix::state.session, bytes, count);
 }
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run

@@ -53,8 +53,8 @@ void wake() {
 // background the terminal is left alone: it is the foreground job's, and a change from there
 // would stop the process instead of ending it.
 void give_terminal_back() {
-    if (state.session.held == 0) return;
-    state.session.held = 0;
+    if (session.terminal_taken == 0) return;
+    session.terminal_taken = 0;
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.user_settings); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
@@ -91,7 +91,7 @@ void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
 
 void on_break_key(int) {
     if (state.break_pending != nullptr) *state.break_pending = 1;
-    state.session.keyboard.break_key = 1;
+    session.keyboard.break_key = 1;
     wake();
 }
 

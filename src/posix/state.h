@@ -3,8 +3,8 @@
 // The POSIX platform's one state record and what its parts share. Everything lives in static
 // storage with constant initialisation, so it is there before the first signal can arrive and
 // stays until the process has ended: no constructor runs first, no destructor runs last. Every
-// member starts as zero bytes, so the record, most of it the terminal's view and the output
-// buffer, takes no room in the program file and no page until it is used.
+// member starts as zero bytes, as the shared session does, so neither takes room in the
+// program file or a page before it is used.
 
 #include <termios.h>
 
@@ -76,21 +76,18 @@ struct State {
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
-    // ---- What every platform shares ------------------------------------------------------
-    // The grid, the renderer's record and the typed bytes. Its `held` is set while raw mode
-    // is (or may be) in force: the signal handlers read it to decide whether there is anything
-    // to put back.
-    terminal::Session session;
-
     // ---- Read only at the start and on the way out -----------------------------------------
     // By signal number: what every signal the program handles had before, put back by
-    // put_back_signal_handling, or by a handler that hands its signal on. Last, so that these
-    // ten kilobytes do not stand between the parts above that every present and every key
-    // reads, which then share a page or two.
+    // put_back_signal_handling, or by a handler that hands its signal on.
     EarlierHandling earlier_handling[NSIG] = {};
 };
 
 extern constinit State state;
+
+// What every platform shares: the grid, the renderer's record and the typed bytes. Its
+// `terminal_taken` is set while raw mode is (or may be) in force: the signal handlers read it
+// to decide whether there is anything to put back.
+inline constexpr terminal::Session& session = terminal::platform_session;
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
@@ -102,6 +99,8 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // and the process ends as it was going to. Returns 0, or the errno of the write that failed.
 // Safe in a signal handler that blocks every signal.
 int write_quietly(int descriptor, const void* bytes, std::size_t count);
+// Standard output (1) or error (2), as write_quietly (terminal::Device).
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 // Raw mode on and off, from and back to `user_settings`, in the program's own flow (a handler
@@ -140,14 +139,17 @@ void drain_wakeups();
 void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
-// The grid to the terminal through the renderer; a terminal that takes no more has gone away.
-extern const terminal::Display terminal_display;
+// The device's write and present (terminal::Device). A terminal that takes no more has gone
+// away, unless it is being left already (the session's `leaving`); a present acts on what the
+// handlers recorded first, so that one after a resize or a continue is the repaint alone.
+void write_to_terminal(const std::uint8_t* bytes, std::size_t count);
+void present_after_events(terminal::Session& session);
 // Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
 // terminal whose contents are unknown.
 void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character);
 // Brings the terminal up to date with the grid and resets the pen and the cursor's
 // visibility, on the way out or into a suspend; a terminal that has gone is left alone. False,
-// sending nothing, when the terminal is not held.
+// sending nothing, when the terminal is not taken.
 bool send_last_screen();
 // Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
 // a resize repaints the whole window from the grid.

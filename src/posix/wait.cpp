@@ -26,13 +26,13 @@ constexpr std::int64_t nanoseconds_per_microsecond = 1000;
 // No deadline: the wait lasts until something comes.
 constexpr std::int64_t no_deadline = -1;
 
-std::int64_t nanoseconds_now(void* = nullptr) {
+std::int64_t nanoseconds_now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t{now.tv_sec} * nanoseconds_per_second + now.tv_nsec;
 }
 
-terminal::Milliseconds milliseconds_now(void*) {
+terminal::Milliseconds milliseconds_now() {
     return nanoseconds_now() / nanoseconds_per_millisecond;
 }
 
@@ -81,17 +81,17 @@ void read_typed(terminal::KeyBuffer& keys) {
     const std::size_t room = std::min(terminal::key_buffer_room(keys), sizeof bytes);
     const ssize_t count = retry_interrupted([&] { return read(state.descriptor, bytes, room); });
     if (count <= 0) end_on_hang_up();
-    terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count), milliseconds_now(nullptr));
+    terminal::add_typed_bytes(keys, bytes, static_cast<std::size_t>(count), milliseconds_now());
 }
 
 // Signals that came meanwhile (a continue, a resize) are acted on before the key step looks
 // again. A full key buffer has the rest of the typed bytes left in the terminal.
-Wake wait_for_input(void*, terminal::KeyBuffer& keys, terminal::Milliseconds timeout_ms) {
-    if (terminal::key_buffer_room(keys) == 0) return Wake::input;
+terminal::Wake wait_for_keys(terminal::Keyboard& keyboard, terminal::Milliseconds timeout_ms) {
+    if (terminal::key_buffer_room(keyboard.buffer) == 0) return Wake::input;
     const std::int64_t deadline =
         timeout_ms < 0 ? no_deadline : nanoseconds_now() + timeout_ms * nanoseconds_per_millisecond;
     const Woken woken = wait_until(true, deadline);
-    if (woken == Woken::terminal) read_typed(keys);
+    if (woken == Woken::terminal) read_typed(keyboard.buffer);
     handle_terminal_events();
     if (woken == Woken::time) return Wake::timeout;
     return woken == Woken::terminal ? Wake::input : Wake::interrupted;
@@ -99,33 +99,24 @@ Wake wait_for_input(void*, terminal::KeyBuffer& keys, terminal::Milliseconds tim
 
 // The terminal is not watched: keys typed during a pause wait in it for the next key wait.
 // A continue or a resize repaints at once, and the wait goes on to the same deadline.
-bool sleep_until(void*, std::int64_t deadline) {
+bool sleep_until(std::int64_t deadline) {
     if (wait_until(false, deadline) == Woken::time && nanoseconds_now() >= deadline) return true;
     handle_terminal_events();
     return false;
 }
 
-constexpr terminal::KeySource keyboard{nullptr, wait_for_input, milliseconds_now};
-constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
-
 }  // namespace
 }  // namespace posix
 
-namespace platform {
+constinit const terminal::Device terminal::platform_device{
+    posix::write_to_terminal, posix::wait_for_keys,  posix::nanoseconds_now,
+    posix::sleep_until,       posix::write_standard, posix::present_after_events};
 
-KeyPress wait_key() {
-    posix::handle_terminal_events();
-    return terminal::wait_key(posix::state.session, posix::terminal_display, posix::keyboard);
-}
+namespace platform {
 
 void discard_keys() {
     posix::retry_interrupted([] { return tcflush(posix::state.descriptor, TCIFLUSH); });
-    terminal::discard_keys(posix::state.session.keyboard);
-}
-
-void sleep_ms(std::uint16_t milliseconds) {
-    terminal::pause(posix::state.session, posix::terminal_display, posix::pause_clock,
-                    milliseconds);
+    terminal::discard_keys(posix::session.keyboard);
 }
 
 }  // namespace platform

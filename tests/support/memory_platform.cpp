@@ -218,7 +218,9 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     state().break_pending = break_pending;
 }
 
-void present() {
+void set_texts(const Texts&) {}
+
+void screen_ready() {
     ++state().record.presents;
     show_grid(*state().screen);
 }
