@@ -13,6 +13,7 @@ inline constexpr platform::Texts platform_texts{
     .background =
         "outflow: the terminal belongs to another job: run this program in the foreground\n",
     .no_console = "outflow: no console: this program needs an interactive console window\n",
-    .closing_line = "Okno sa zatvor\xA1 po stla\x9F"
-                    "en\xA1 \x96ubovo\x96n\x82ho kl\xA0vesu.",
+    .closing_line =
+        "Okno sa zatvor\xA1 po stla\x9F"
+        "en\xA1 \x96ubovo\x96n\x82ho kl\xA0vesu.",
 };

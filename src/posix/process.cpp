@@ -1,7 +1,6 @@
 // The process's own standard streams and its end.
 
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -24,19 +23,20 @@ sigset_t set_of_write_failure_signals() {
 }
 
 // Takes back what a failed write raised while the signals were blocked, so that unblocking
-// them delivers nothing; a signal that was blocked already is left for its owner.
+// them delivers nothing; a signal that was blocked already is left for its owner. Only a
+// signal found pending is waited for, so the wait returns at once.
 void drop_raised(const sigset_t& blocked_before) {
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    const timespec no_wait{};
     for (const int signal : write_failure_signals) {
         if (sigismember(&blocked_before, signal) != 0 || sigismember(&pending, signal) == 0)
             continue;
         sigset_t one;
         sigemptyset(&one);
         sigaddset(&one, signal);
-        retry_interrupted([&] { return sigtimedwait(&one, nullptr, &no_wait); });
+        int taken = 0;
+        sigwait(&one, &taken);
     }
 }
 

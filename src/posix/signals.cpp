@@ -217,8 +217,10 @@ void take_over_ending_signals(std::uint8_t end_status) {
     handing_on.sa_flags = SA_SIGINFO;
     for (const int signal : posix::handed_on_signals)
         posix::install_unless_ignored(signal, handing_on);
+#ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         posix::install_unless_ignored(signal, handing_on);
+#endif
 }
 
 void put_back_signal_handling() {
