@@ -102,16 +102,18 @@ struct Typist {
 
     // The device calls have no context: they find the typist at work through `current`.
     static inline Typist* current = nullptr;
-    static constexpr terminal::Device device{
-        nullptr,
-        [](terminal::Keyboard& keyboard, Milliseconds wait_ms) {
-            return current->wait(keyboard.buffer, wait_ms);
-        },
-        [] { return std::int64_t{current->now} * 1000000; },
-        nullptr,
-        nullptr,
-        nullptr};
 };
+
+// The typist as a device: its waits and its clock; nothing is ever shown or slept.
+inline constexpr terminal::Device typist_device{
+    nullptr,
+    [](terminal::Keyboard& keyboard, Milliseconds wait_ms) {
+        return Typist::current->wait(keyboard.buffer, wait_ms);
+    },
+    [] { return std::int64_t{Typist::current->now} * 1000000; },
+    nullptr,
+    nullptr,
+    nullptr};
 
 // The keys that the key step hands out for the arrivals, read at most read_size bytes at a
 // time, as a small read buffer would take them.
@@ -119,7 +121,7 @@ inline Typing type_into_buffer(const std::vector<Arrival>& arrivals, std::uint8_
                                std::size_t read_size = terminal::key_buffer_capacity) {
     // A session of no terminal (nothing is ever presented), on the heap for its size.
     const auto session = std::make_unique<terminal::Session>();
-    session->device = &Typist::device;
+    session->device = &typist_device;
     terminal::Keyboard& keyboard = session->keyboard;
     terminal::set_up_key_buffer(keyboard.buffer, erase_character, nullptr);
     Typist typist(arrivals, read_size, keyboard);
