@@ -143,7 +143,7 @@ std::uint16_t console_write(text_stream& stream) {
     stream.position = 0;
     for (std::uint16_t index = 0; index < count; ++index)
         draw_char(stream.buffer[index]);
-    platform::present();
+    platform::screen_ready();
     check_break();
     return 0;
 }
@@ -164,7 +164,7 @@ void check_break() {
     platform::discard_keys();
     for (std::uint8_t byte : break_echo)
         draw_char(byte);
-    platform::present();
+    platform::screen_ready();
     program_end(error_code::ended_at_once);
 }
 
@@ -175,6 +175,6 @@ void check_break() {
 // seen during the pause that follows it, not after.
 void pause_ms(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;
-    platform::present();
+    platform::screen_ready();
     platform::sleep_ms(milliseconds);
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -39,11 +40,24 @@ const char* environment_variable(const char* name);
 // before any signal handler may need it. A later call replaces it.
 inline constexpr std::size_t end_note_capacity = 80;
 void set_end_note(const std::uint8_t* bytes, std::size_t count);
-// The line, in code page 852, that a console window made for the program alone shows under
-// what the program wrote last, until a key is pressed, in the program's language: kept, not
-// copied, so it must last as long as the process (a text of the program's own). Where the
-// window is not the program's to close, as a terminal's is not, it is never shown.
-void set_closing_line(const std::uint8_t* bytes, std::size_t count);
+
+// The lines a platform writes on its own, in the program's words: why it cannot run, and on a
+// console of the program's own the line that keeps it open at the end. Handed down once,
+// before open_terminal, and kept (not copied) until the process ends.
+struct Texts {
+    // No terminal to run on (standard error, with a line end).
+    std::string_view no_terminal;
+    // The terminal says it cannot place the cursor (TERM=dumb).
+    std::string_view dumb_terminal;
+    // Started in the background, where the terminal cannot be taken.
+    std::string_view background;
+    // No console window (Windows).
+    std::string_view no_console;
+    // On a console window made for the program alone, shown at the end until a key is pressed,
+    // so that the last report can be read before the window closes; in code page 852.
+    std::string_view closing_line;
+};
+void set_texts(const Texts& texts);
 
 // ---- The terminal ------------------------------------------------------------------------
 
@@ -106,7 +120,7 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending);
 // differ, then the cursor, in one write, clearing the grid's pending_scrolls and
 // changed_rows) before the program next waits for a key, pauses, leaves the terminal or
 // writes to a standard stream: the moments a user can see the screen.
-void present();
+void screen_ready();
 // A short beep, sent with the next present.
 void beep();
 

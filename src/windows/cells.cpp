@@ -23,7 +23,7 @@ CHAR_INFO* shown_row(std::uint16_t row) {
 
 // One call for the run from the first cell that differs to the last, or none.
 void write_row(std::uint16_t row, std::uint16_t columns) {
-    const platform::Screen& screen = *state.session.screen;
+    const platform::Screen& screen = *session.screen;
     CHAR_INFO line[platform::max_columns];
     fill_cell_row(screen.cells + static_cast<std::size_t>(row) * screen.columns, columns,
                   state.glyphs, line);
@@ -44,7 +44,7 @@ void write_row(std::uint16_t row, std::uint16_t columns) {
 }
 
 void place_cursor(std::uint16_t columns, std::uint16_t rows) {
-    const platform::Screen& screen = *state.session.screen;
+    const platform::Screen& screen = *session.screen;
     ShownCells& shown = state.shown;
     const std::uint16_t column = std::min<std::uint16_t>(screen.cursor_column, columns - 1);
     const std::uint16_t row = std::min<std::uint16_t>(screen.cursor_row, rows - 1);
@@ -86,11 +86,11 @@ void fill_glyphs() {
 // scrolled as a whole is compared in every row; otherwise the rows it marks are enough.
 void present_cells() {
     if (measure_window()) forget_shown();
-    platform::Screen& screen = *state.session.screen;
-    if (state.session.bell_pending) {
+    platform::Screen& screen = *session.screen;
+    if (session.bell_pending) {
         DWORD written = 0;
         WriteConsoleW(state.output, bell, 1, &written, nullptr);
-        state.session.bell_pending = false;
+        session.bell_pending = false;
     }
     const std::uint16_t columns = std::min(screen.columns, state.window_columns);
     const std::uint16_t rows = std::min(screen.rows, state.window_rows);

@@ -165,10 +165,6 @@ const char* environment_variable(const char* name) {
     return std::getenv(name);
 }
 
-void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
-    state().closing_line.assign(reinterpret_cast<const char*>(bytes), count);
-}
-
 void end_process(std::uint8_t status) {
     state().standard_error += state().end_note;
     throw memory_platform::ProcessEnded{status};
@@ -233,7 +229,11 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     state().break_pending = break_pending;
 }
 
-void present() {
+void set_texts(const Texts& texts) {
+    state().closing_line = texts.closing_line;
+}
+
+void screen_ready() {
     ++state().record.presents;
     show_grid(*state().screen);
 }

@@ -185,9 +185,9 @@ TEST_P(MarkTable, EveryRowAnOperationChangesIsMarkedForTheNextPresent) {
         draw("row " + std::to_string(y));
     }
     move_cursor(10, 5);
-    platform::present();
+    platform::screen_ready();
     GetParam().operation();
-    platform::present();
+    platform::screen_ready();
     EXPECT_EQ(memory_platform::record().unmarked_changed_rows, 0);
     EXPECT_TRUE(memory_platform::terminal_shows_grid());
 }
