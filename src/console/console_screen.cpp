@@ -105,13 +105,12 @@ void draw_char(std::uint8_t byte) {
 
 // ---- The window: clearing it and moving the cursor -------------------------------------
 
-// The terminal is told of the clear, so that it can erase rather than be sent every blank.
+// The terminal is told of the clear rather than of every blank, so that it can erase.
 void clear_window() {
     for (std::uint16_t row = console.window_top; row <= console.window_bottom; ++row) {
-        blank_row(row, console.window_left, console.window_right);
+        blank_cells(row, console.window_left, console.window_right);
     }
-    console_screen.clear_pending = true;
-    console_screen.cleared_attribute = console.text_attribute;
+    platform::mark_cleared(console_screen, console.text_attribute);
     console_screen.cursor_column = console.window_left;
     console_screen.cursor_row = console.window_top;
 }

@@ -72,15 +72,16 @@ struct Screen {
     // Whole-screen scrolls made since the last present, so the terminal can scroll too
     // instead of having every row redrawn.
     std::uint16_t pending_scrolls;
-    // The window, which is the whole screen, was cleared since the last present: the
-    // terminal can erase too instead of having every blank drawn.
+    // The window, which is the whole screen, was cleared since the last present
+    // (mark_cleared): the terminal can erase too instead of having every blank drawn.
     bool clear_pending;
     // The attribute of the last clear, kept after it was presented: most of the screen lies
     // on its background.
     std::uint8_t cleared_attribute;
-    // The cells written since the last present, row by row: a present looks at these alone,
-    // so that it costs what changed rather than the whole screen. Whoever writes a cell marks
-    // it (mark_changed); the platform clears the marks when it presents (clear_marks).
+    // The cells written since the last present, or since the clear after it, row by row: a
+    // present looks at these alone, so that it costs what changed rather than the whole
+    // screen. Whoever writes a cell marks it (mark_changed); the platform clears the marks
+    // when it presents (clear_marks).
     ColumnSpan changed[max_rows];
     // Row by row: cells[row * columns + column].
     Cell cells[max_columns * max_rows];
@@ -96,6 +97,15 @@ inline void mark_changed(Screen& screen, std::uint16_t row, std::uint16_t first,
     }
     if (first < mark.first) mark.first = first;
     if (end > mark.end) mark.end = end;
+}
+
+// A clear of the whole screen in `attribute`: every cell written before it is a blank now,
+// so only the marks of cells written after it are of use.
+inline void mark_cleared(Screen& screen, std::uint8_t attribute) {
+    screen.clear_pending = true;
+    screen.cleared_attribute = attribute;
+    for (std::uint16_t row = 0; row < screen.rows; ++row)
+        screen.changed[row] = {0, 0};
 }
 
 // What a present has shown is no longer pending: the one place that forgets the grid's

@@ -338,8 +338,9 @@ void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t 
 }
 
 // The cells a render compares with the record in each row: those written since the last
-// present. Every other cell was brought up to date then and has not changed since, unless
-// the record itself has changed as a whole, by an erase or a scroll: then every cell is.
+// present, or since the clear that the render erased. Every other cell was brought up to date
+// then and has not changed since, unless the record itself has changed as a whole, forgotten
+// or scrolled: then every cell is.
 platform::ColumnSpan cells_to_compare(const Render& render, std::uint16_t row, bool every_cell) {
     if (every_cell) return {0, render.columns};
     return within(render.screen.changed[row], render.columns);
@@ -486,8 +487,10 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
                   std::min(screen.columns, view.columns),
                   std::min(screen.rows, view.rows)};
     if (render.columns == 0 || render.rows == 0) return;
-    bool every_cell = view.erase_due || screen.clear_pending;
-    if (every_cell) {
+    // Erased, the terminal shows every cell that was cleared and not written since; forgotten,
+    // it may not show any, marked or not.
+    bool every_cell = view.erase_due;
+    if (every_cell || screen.clear_pending) {
         erase_screen(render);
     } else {
         every_cell = follow_scrolls(render);

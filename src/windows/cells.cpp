@@ -75,7 +75,8 @@ void fill_glyphs() {
 }
 
 // A window that changed size or place shows none of the grid for certain any more. A grid
-// scrolled as a whole is compared in every cell; otherwise the cells it marks are enough.
+// scrolled or cleared as a whole is compared in every cell; otherwise the cells it marks
+// are enough.
 void present_cells() {
     if (measure_window()) forget_shown();
     platform::Screen& screen = *state.session.screen;
@@ -86,7 +87,8 @@ void present_cells() {
     }
     const std::uint16_t columns = std::min(screen.columns, state.window_columns);
     const std::uint16_t rows = std::min(screen.rows, state.window_rows);
-    const bool every_cell = !state.shown.known || screen.pending_scrolls != 0;
+    const bool every_cell =
+        !state.shown.known || screen.pending_scrolls != 0 || screen.clear_pending;
     for (std::uint16_t row = 0; row < rows; ++row) {
         write_row(row, every_cell ? platform::ColumnSpan{0, columns}
                                   : terminal::within(screen.changed[row], columns));

@@ -128,11 +128,11 @@ struct Run {
         mark_every_row();
     }
 
-    // The console's clear: blanks in the attribute, and the clear reported.
+    // The console's clear: blanks in the attribute, reported as a clear.
     void clear(std::uint8_t attribute) {
-        fill(' ', attribute);
-        screen.clear_pending = true;
-        screen.cleared_attribute = attribute;
+        for (std::size_t index = 0; index < std::size_t{screen.columns} * screen.rows; ++index)
+            screen.cells[index] = {' ', attribute};
+        platform::mark_cleared(screen, attribute);
     }
 
     // Another program draws over the screen, and the renderer is told to forget what it knew.

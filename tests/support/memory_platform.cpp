@@ -169,9 +169,12 @@ void count_unmarked_changes(const Screen& screen) {
         const platform::ColumnSpan marked = screen.changed[row];
         for (std::uint16_t column = 0; column < screen.columns; ++column) {
             if (column >= marked.first && column < marked.end) continue;
-            const std::size_t index = std::size_t{row} * screen.columns + column;
-            if (screen.cells[index].byte != s.shown_cells[index].byte ||
-                screen.cells[index].attribute != s.shown_cells[index].attribute)
+            // After a clear, the cells not marked since are the clear's blanks.
+            const platform::Cell expected =
+                screen.clear_pending ? platform::Cell{' ', screen.cleared_attribute}
+                                     : s.shown_cells[std::size_t{row} * screen.columns + column];
+            const platform::Cell& cell = screen.cells[std::size_t{row} * screen.columns + column];
+            if (cell.byte != expected.byte || cell.attribute != expected.attribute)
                 ++s.record.unmarked_changes;
         }
     }

@@ -60,7 +60,8 @@ struct Record {
     // The same for pauses: the user would have watched a stale screen.
     int sleeps_on_unshown_screen = 0;
     // Cells that changed between two presents although the grid did not mark them as
-    // changed: a renderer that looks only at the marked cells would never draw them.
+    // changed (after a clear: that differ from its blanks): a renderer that looks only at the
+    // marked cells would never draw them.
     int unmarked_changes = 0;
 };
 const Record& record();

@@ -207,11 +207,11 @@ class TerminalOutput : public ::testing::Test {
             platform::mark_changed(*screen_, row, 0, screen_->columns);
     }
 
-    // The console's clear: blanks in the attribute everywhere, and the clear reported.
+    // The console's clear: blanks in the attribute everywhere, reported as a clear.
     void clear_grid(std::uint8_t attribute) {
-        fill_grid({' ', attribute});
-        screen_->clear_pending = true;
-        screen_->cleared_attribute = attribute;
+        for (std::size_t index = 0; index < std::size_t{screen_->columns} * screen_->rows; ++index)
+            screen_->cells[index] = {' ', attribute};
+        platform::mark_cleared(*screen_, attribute);
         place_cursor(0, 0);
     }
 
