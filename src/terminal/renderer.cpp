@@ -315,17 +315,27 @@ void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
 
 // ---- Cells ---------------------------------------------------------------------------------
 
-// After the terminal's last column a terminal waits to wrap, and terminals differ in where
-// they then say the cursor is; only an absolute position is certain from there.
-void draw_cell(Render& render, std::uint16_t column, std::uint16_t row) {
-    const platform::Cell& cell = grid_cell(render, column, row);
+// The cells from `column` on that differ, drawn one after another until one shows as the grid
+// has it or `end` comes: the cursor is placed once and the pen changed only where the
+// attribute changes. Returns the column after the run. After the terminal's last column a
+// terminal waits to wrap, and terminals differ in where they then say the cursor is; only an
+// absolute position is certain from there.
+std::uint16_t draw_run(Render& render, std::uint16_t column, std::uint16_t row, std::uint16_t end) {
     move_cursor(render, column, row);
-    set_pen(render, cell.attribute);
-    append_bytes(render.output, render.glyphs.bytes[cell.byte], render.glyphs.lengths[cell.byte]);
-    view_cell(render, column, row) = {cell.byte, cell.attribute, true};
+    ViewCell* shown = &view_cell(render, 0, row);
+    const platform::Cell* wanted = &grid_cell(render, 0, row);
+    do {
+        const platform::Cell cell = wanted[column];
+        set_pen(render, cell.attribute);
+        append_bytes(render.output, render.glyphs.bytes[cell.byte],
+                     render.glyphs.lengths[cell.byte]);
+        shown[column] = {cell.byte, cell.attribute, true};
+        ++column;
+    } while (column < end && !shows(shown[column], wanted[column]));
     TerminalView& view = render.view;
-    ++view.cursor_column;
-    if (view.cursor_column >= view.columns) view.cursor_known = false;
+    view.cursor_column = column;
+    if (column >= view.columns) view.cursor_known = false;
+    return column;
 }
 
 // Many terminals draw the cursor in the colours of the cell under it, so there a blank's
@@ -333,7 +343,7 @@ void draw_cell(Render& render, std::uint16_t column, std::uint16_t row) {
 void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t row) {
     const ViewCell& shown = view_cell(render, column, row);
     if (shown.attribute != grid_cell(render, column, row).attribute) {
-        draw_cell(render, column, row);
+        draw_run(render, column, row, column + 1);
     }
 }
 
@@ -351,12 +361,15 @@ platform::ColumnSpan cells_to_compare(const Render& render, std::uint16_t row, b
 // differed before the first was drawn.
 void draw_differences(Render& render, bool every_cell) {
     for (std::uint16_t row = 0; row < render.rows; ++row) {
+        const platform::ColumnSpan marked = cells_to_compare(render, row, every_cell);
+        if (marked.first == marked.end) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        const platform::ColumnSpan differing =
-            differing_cells(shown, wanted, cells_to_compare(render, row, every_cell), shows);
-        for (std::uint16_t column = differing.first; column < differing.end; ++column) {
-            if (!shows(shown[column], wanted[column])) draw_cell(render, column, row);
+        const platform::ColumnSpan differing = differing_cells(shown, wanted, marked, shows);
+        for (std::uint16_t column = differing.first; column < differing.end;) {
+            column = shows(shown[column], wanted[column])
+                         ? column + 1
+                         : draw_run(render, column, row, differing.end);
         }
     }
 }
@@ -423,8 +436,13 @@ bool follow_scrolls(Render& render) {
 
 // ---- Erasing -------------------------------------------------------------------------------
 
+// Every cell of the record the same: its first row cell by cell, then that row copied onto
+// the others whole.
 void fill_view(TerminalView& view, ViewCell cell) {
-    std::fill(view.cells, view.cells + std::size_t{view.columns} * view.rows, cell);
+    std::fill_n(view.cells, view.columns, cell);
+    for (std::uint16_t row = 1; row < view.rows; ++row)
+        std::memcpy(view.cells + view_index(view, 0, row), view.cells,
+                    view.columns * sizeof(ViewCell));
 }
 
 // The pen to erase in: the clear's background, and no blink. An erase gives every cell the
