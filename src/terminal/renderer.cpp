@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 
 #include "terminal/differing_cells.h"
 
@@ -505,10 +504,10 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
                   std::min(screen.columns, view.columns),
                   std::min(screen.rows, view.rows)};
     if (render.columns == 0 || render.rows == 0) return;
-    // Erased, the terminal shows every cell that was cleared and not written since; forgotten,
-    // it may not show any, marked or not.
-    bool every_cell = view.erase_due;
-    if (every_cell || screen.clear_pending) {
+    // Erased after a clear, the terminal shows every cell that was cleared and not written
+    // since; erased because the record was forgotten, it may show none of the grid.
+    bool every_cell = view.erase_due && !screen.clear_pending;
+    if (view.erase_due || screen.clear_pending) {
         erase_screen(render);
     } else {
         every_cell = follow_scrolls(render);
