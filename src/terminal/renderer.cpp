@@ -61,7 +61,7 @@ Piece control_sequence(unsigned parameter, std::uint8_t final_byte) {
     return piece;
 }
 
-// A few bytes at most: callers pick a control sequence beyond four.
+// A few bytes at most: callers pick a control sequence where that is shorter.
 Piece repeated(std::uint8_t byte, unsigned count) {
     Piece piece;
     for (unsigned index = 0; index < count; ++index)
@@ -205,8 +205,8 @@ Piece vertical_motion(std::uint16_t from, std::uint16_t to) {
     const Piece absolute = control_sequence(to + 1u, 'd');
     if (to < from) return shorter(control_sequence(from - to, 'A'), absolute);
     const unsigned down = to - from;
-    const Piece line_feeds = down <= 4 ? repeated(line_feed, down) : control_sequence(down, 'B');
-    return shorter(shorter(line_feeds, control_sequence(down, 'B')), absolute);
+    const Piece relative = control_sequence(down, 'B');
+    return shorter(down <= relative.length ? repeated(line_feed, down) : relative, absolute);
 }
 
 Piece horizontal_motion(std::uint16_t from, std::uint16_t to) {
@@ -215,8 +215,8 @@ Piece horizontal_motion(std::uint16_t from, std::uint16_t to) {
     const Piece absolute = control_sequence(to + 1u, 'G');
     if (to > from) return shorter(control_sequence(to - from, 'C'), absolute);
     const unsigned left = from - to;
-    const Piece backspaces = left <= 4 ? repeated(backspace, left) : control_sequence(left, 'D');
-    return shorter(shorter(backspaces, control_sequence(left, 'D')), absolute);
+    const Piece relative = control_sequence(left, 'D');
+    return shorter(left <= relative.length ? repeated(backspace, left) : relative, absolute);
 }
 
 // The bytes that print cells [from, to) of a row again as they stand, moving the cursor over
