@@ -99,8 +99,9 @@ inline void mark_changed(Screen& screen, std::uint16_t row, std::uint16_t first,
     if (end > mark.end) mark.end = end;
 }
 
-// A clear of the whole screen in `attribute`: every cell written before it is a blank now,
-// so only the marks of cells written after it are of use.
+// Reports a clear of the whole screen in `attribute`, whose blanks the caller has written:
+// every cell written before it is one of them now, so only the marks of cells written after
+// it are of use.
 inline void mark_cleared(Screen& screen, std::uint8_t attribute) {
     screen.clear_pending = true;
     screen.cleared_attribute = attribute;

@@ -69,9 +69,9 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 // Appends what brings the terminal from the view to the grid: first an erase where the grid
 // was cleared or the view forgotten, or else the grid's pending scrolls; then every cell that
 // differs in row-major order, then the cursor. Only the cells the grid marks as changed are
-// compared, unless the whole record changed by the erase or a scroll. Never addresses a cell
-// outside both the grid and the terminal. Leaves the grid's marks as they are:
-// present_screen clears them.
+// compared, unless the record was forgotten since the grid's last clear or has scrolled.
+// Never addresses a cell outside both the grid and the terminal. Leaves the grid's marks as
+// they are: present_screen clears them.
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
                    OutputBuffer& output);
 
