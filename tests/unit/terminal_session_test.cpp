@@ -40,9 +40,10 @@ class SessionTest : public ::testing::Test {
     }
 
     void draw(std::uint16_t column, std::string_view text) {
+        platform::mark_changed(*screen_, 0, column,
+                               static_cast<std::uint16_t>(column + text.size()));
         for (char byte : text)
             screen_->cells[column++] = {static_cast<std::uint8_t>(byte), grey_on_black};
-        screen_->changed_rows[0] = true;
     }
 
     // The log: "sent" for each write to the terminal, "wait <ms>" for each key wait,
