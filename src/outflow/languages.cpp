@@ -1,10 +1,17 @@
 #include "outflow/languages.h"
 
-#include <cstdint>
-
+#include "outflow/platform_texts.h"
 #include "platform/platform.h"
 
 const Script* chosen_script = &default_language.script;
+
+namespace {
+
+// The lines the platform writes on its own, its closing line in the chosen language; kept
+// here, since the platform keeps only a reference.
+platform::Texts chosen_platform_texts = platform_texts;
+
+}  // namespace
 
 const Language* language_named(std::string_view code) {
     for (const Language& language : languages)
@@ -14,6 +21,6 @@ const Language* language_named(std::string_view code) {
 
 void choose_language(const Language& language) {
     chosen_script = &language.script;
-    const std::string_view line = language.script.closing_line;
-    platform::set_closing_line(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    chosen_platform_texts.closing_line = language.script.closing_line;
+    platform::set_texts(chosen_platform_texts);
 }

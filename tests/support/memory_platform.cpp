@@ -165,10 +165,6 @@ const char* environment_variable(const char* name) {
     return std::getenv(name);
 }
 
-void set_closing_line(const std::uint8_t* bytes, std::size_t count) {
-    state().closing_line.assign(reinterpret_cast<const char*>(bytes), count);
-}
-
 void end_process(std::uint8_t status) {
     state().standard_error += state().end_note;
     throw memory_platform::ProcessEnded{status};
@@ -181,14 +177,16 @@ void count_unmarked_changes(const Screen& screen) {
     if (s.presented != &screen || s.shown_cells.size() != std::size_t{screen.columns} * screen.rows)
         return;
     for (std::uint16_t row = 0; row < screen.rows; ++row) {
-        if (screen.changed_rows[row]) continue;
-        const std::size_t first = std::size_t{row} * screen.columns;
-        for (std::size_t index = first; index < first + screen.columns; ++index) {
-            if (screen.cells[index].byte != s.shown_cells[index].byte ||
-                screen.cells[index].attribute != s.shown_cells[index].attribute) {
-                ++s.record.unmarked_changed_rows;
-                break;
-            }
+        const platform::ColumnSpan marked = screen.changed[row];
+        for (std::uint16_t column = 0; column < screen.columns; ++column) {
+            if (column >= marked.first && column < marked.end) continue;
+            // After a clear, the cells not marked since are the clear's blanks.
+            const platform::Cell expected =
+                screen.clear_pending ? platform::Cell{' ', screen.cleared_attribute}
+                                     : s.shown_cells[std::size_t{row} * screen.columns + column];
+            const platform::Cell& cell = screen.cells[std::size_t{row} * screen.columns + column];
+            if (cell.byte != expected.byte || cell.attribute != expected.attribute)
+                ++s.record.unmarked_changes;
         }
     }
 }
@@ -200,8 +198,7 @@ void show_grid(Screen& screen) {
     s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
     s.shown_column = screen.cursor_column;
     s.shown_row = screen.cursor_row;
-    screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    platform::clear_marks(screen);
 }
 
 }  // namespace
@@ -233,7 +230,11 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     state().break_pending = break_pending;
 }
 
-void present() {
+void set_texts(const Texts& texts) {
+    state().closing_line = texts.closing_line;
+}
+
+void screen_ready() {
     ++state().record.presents;
     show_grid(*state().screen);
 }

@@ -104,7 +104,7 @@ TEST(PassOnTheGrid, PausesInTheOrderOfTheScript) {
     // Every pause shows what came before it: the cleared screen, the title, the figure...
     EXPECT_EQ(memory_platform::record().sleeps_on_unshown_screen, 0);
     // ...and every row the pass wrote to was marked for the next present to look at.
-    EXPECT_EQ(memory_platform::record().unmarked_changed_rows, 0);
+    EXPECT_EQ(memory_platform::record().unmarked_changes, 0);
 }
 
 TEST(PassOnTheGrid, HeightLineWithTwoNumbersLeavesTheAnswerForTheRepeatPrompt) {
