@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +106,13 @@ bool in_foreground() {
     return tcgetpgrp(state.descriptor) == getpgrp();
 }
 
+bool standard_output_is_terminal() {
+    struct stat output {};
+    struct stat terminal {};
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(state.descriptor, &terminal) == 0 &&
+           S_ISCHR(output.st_mode) && output.st_rdev == terminal.st_rdev;
+}
+
 // Setting the settings that are there already is a change as far as the kernel's job control
 // goes, and no change at all once it goes through. A group that no shell controls any more
 // gets EIO instead of the stop.
@@ -185,10 +193,14 @@ void open_terminal(Screen& screen) {
 }
 
 // The screen keeps what was drawn; the descriptor stays open until the process ends. Best
-// effort: this runs on the way out, also when the terminal has already gone.
+// effort: this runs on the way out, also when the terminal has already gone. Only a report
+// to the terminal itself can be held by its keys or have echoes come before it; one that
+// goes elsewhere may wait on a reader that reads nothing, and the terminal is given back
+// before it, so that the user has it and the break key, not a terminal left raw.
 void finish_screen() {
     posix::hold_keyboard_signals();
     if (!state.screen_finished) state.screen_finished = posix::send_last_screen();
+    if (state.screen_finished && !posix::standard_output_is_terminal()) leave_terminal();
 }
 
 // The drain of TCSADRAIN lets whatever went out after the last screen (the report) reach the

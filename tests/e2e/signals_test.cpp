@@ -3,8 +3,10 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 
 #include "e2e/e2e_steps.h"
@@ -121,6 +123,32 @@ TEST(Signals, SuspendedAndContinuedTheScreenComesBackAndTypingGoesOn) {
         session.send(ctrl_c);
         expect_end(session, 255);
     });
+}
+
+// A program that leads a session of its own (setsid, a terminal window's or a multiplexer
+// pane's command) is in a group that no shell controls, and the kernel discards the stop a
+// suspend asks for: no stop came, so the terminal stays the program's, raw, and every key
+// typed afterwards is the program's key. The resize that follows the suspend shows, by its
+// repaint, that the suspend has been acted on.
+TEST(Signals, ASuspendThatCannotStopKeepsTheTerminalRawAndItsKeys) {
+    LaunchOptions options;
+    options.in_leaders_group = true;
+    PtySession session(options);
+    ASSERT_TRUE(reach(session, Phase::reading));
+    const termios raw_mode = session.master_termios();
+    session.send_signal(SIGTSTP);
+    session.emulate_foreign_output("\x1b[0m\x1b[2J\x1b[H");
+    session.resize(90, 30);
+    ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "12"));
+    EXPECT_FALSE(session.is_stopped());
+    EXPECT_EQ(harness::termios_differences(raw_mode, session.master_termios()), "")
+        << "the terminal was given back for a stop that never came";
+    session.send("3");
+    ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "123"));
+    session.send(std::string(enter));
+    ASSERT_TRUE(wait_for_repeat_prompt(session));
+    session.send("2\r");
+    expect_end(session, 0);
 }
 
 TEST(Signals, CtrlZAndCtrlBackslashTypedAreIgnoredKeys) {
@@ -318,6 +346,55 @@ TEST(Signals, SignalsIgnoredAtStartStayIgnored) {
         ASSERT_TRUE(wait_for_text(session, height_entry_column, 5, "123"));
         session.send(ctrl_c);
         expect_end(session, 255);
+    });
+}
+
+// The process sleeps in the kernel inside a write: the terminal takes no more of what it
+// sends.
+bool blocked_in_write(pid_t pid) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    call >> number;
+    return number == SYS_write;
+}
+
+// A terminal that stops reading while the program repaints (a window scrolled back, a
+// terminal on a slow line): every resize repaints the whole window, until a repaint's write
+// waits for room that never comes. An ending signal then finds the write blocked; the
+// settings come back at once, and the leave sequence still reaches the terminal, after the
+// part of the repaint that was already on its way. Whether a leave sequence written into the
+// full queue is lost depends on how the kernel happens to have parcelled the queue, so each
+// signal is tried three times.
+TEST(Signals, AnEndingSignalDuringABlockedRepaintStillResetsTheTerminal) {
+    const EndingSignalCase signals[] = {
+        {SIGTERM, "SIGTERM", Phase::reading},
+        {SIGHUP, "SIGHUP", Phase::reading},
+        {SIGQUIT, "SIGQUIT", Phase::reading},
+    };
+    std::vector<EndingSignalCase> cases;
+    for (const EndingSignalCase& c : signals)
+        cases.insert(cases.end(), 3, c);
+    run_concurrently(cases, [](const EndingSignalCase& c) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions options;
+        options.columns = 256;
+        options.rows = 256;
+        PtySession session(options);
+        ASSERT_TRUE(reach(session, c.phase));
+        const auto deadline = Clock::now() + harness::default_deadline;
+        for (int size = 0; !blocked_in_write(session.pid()) && Clock::now() < deadline; ++size) {
+            session.resize_unread(255 + size % 2, 256);
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_TRUE(blocked_in_write(session.pid())) << "the repaints never filled the terminal";
+        session.send_signal(c.signal);
+        expect_end(session, 255);
+        const std::string_view leave = "\x1b[m\x1b[?25h";
+        const std::string& output = session.raw_output();
+        EXPECT_TRUE(output.size() >= leave.size() &&
+                    output.compare(output.size() - leave.size(), leave.size(), leave) == 0)
+            << "the output does not end with the leave sequence";
+        EXPECT_TRUE(pen_given_back(session)) << "the pen is left in the program's colours";
     });
 }
 

@@ -99,6 +99,9 @@ class PtySession {
     // The terminal changes its size: the screen model and then the kernel's window size,
     // which sends SIGWINCH to the foreground job.
     void resize(int columns, int rows);
+    // The kernel's window size alone, while the terminal reads nothing: what the program
+    // sends stays unread, and the screen model keeps its size.
+    void resize_unread(int columns, int rows) { process_.set_window_size(columns, rows); }
     // The terminal goes away.
     void close_master() { process_.close_master(); }
     // Bytes another program (a shell, say) writes to the same terminal: they change the
