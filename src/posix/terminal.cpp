@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,11 +105,10 @@ bool in_foreground() {
     return tcgetpgrp(state.descriptor) == getpgrp();
 }
 
+// Only the controlling terminal, the one /dev/tty opened, has a session to report: for any
+// other descriptor (a pipe, a file, another terminal) tcgetsid fails.
 bool standard_output_is_terminal() {
-    struct stat output {};
-    struct stat terminal {};
-    return fstat(STDOUT_FILENO, &output) == 0 && fstat(state.descriptor, &terminal) == 0 &&
-           S_ISCHR(output.st_mode) && output.st_rdev == terminal.st_rdev;
+    return tcgetsid(STDOUT_FILENO) != -1;
 }
 
 // Setting the settings that are there already is a change as far as the kernel's job control

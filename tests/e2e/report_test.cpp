@@ -134,6 +134,22 @@ TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) 
     });
 }
 
+// A report to the terminal itself goes out while the settings are still the program's, so
+// that no key typed meanwhile can hold it: it reaches the terminal as written, where the
+// user's settings (ONLCR) would have sent its line feed as CR LF.
+TEST(Report, OnTheTerminalGoesOutUnderTheProgramsOwnSettings) {
+    PtySession session;
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("x\r");
+    expect_end(session, 106);
+    const std::string report = report_line(106, error_sites::height_read_check);
+    const std::string& output = session.raw_output();
+    const std::size_t at = output.find(report);
+    ASSERT_NE(at, std::string::npos) << "no report on the terminal";
+    EXPECT_EQ(output.substr(at + report.size(), 2), "\r\n")
+        << "the report went out under the user's settings";
+}
+
 // A report to a pipe whose reader reads nothing waits in its write. The keys typed meanwhile
 // cannot disturb a report that does not go to the terminal, so the terminal's own settings
 // are back before it, and the break key ends the wait as it ends the program anywhere else:
