@@ -105,6 +105,7 @@ void set_end_note(const std::uint8_t* bytes, std::size_t count) {
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {
     posix::write_end_note();
+    if (posix::state.screen_finished) posix::mend_thrown_away_leave();
     _exit(status);
 }
 

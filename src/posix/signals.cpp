@@ -76,9 +76,18 @@ void give_terminal_back() {
     write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
 
+// Once more, after the settings have gone back, without waiting on a terminal that reads
+// nothing; from the background the terminal is left alone.
+void send_leave_sequence_again() {
+    if (state.descriptor < 0 || !in_foreground()) return;
+    fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
+    write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
+}
+
 void end_at_once(int) {
     give_terminal_back();
     write_end_note();
+    mend_thrown_away_leave();
     _exit(state.end_status);
 }
 
@@ -107,7 +116,10 @@ void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
 // On the way out the key is held, and only a report's write to a reader other than the
 // terminal lets it through (see release_break_key): there it ends the program at once.
 void on_break_key(int signal) {
-    if (state.screen_finished) end_at_once(signal);
+    if (state.screen_finished) {
+        send_leave_sequence_again();
+        end_at_once(signal);
+    }
     if (state.break_pending != nullptr) *state.break_pending = 1;
     state.session.keyboard.break_key = 1;
     wake();
@@ -219,14 +231,28 @@ void hold_keyboard_signals() {
     sigprocmask(SIG_BLOCK, &keyboard, nullptr);
 }
 
+// A press dropped here may have come after the settings went back, and thrown output away.
 void release_break_key() {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
     const timespec no_wait{};
-    while (retry_interrupted([&] { return sigtimedwait(&interrupt, nullptr, &no_wait); }) > 0) {
-    }
+    bool dropped = false;
+    while (retry_interrupted([&] { return sigtimedwait(&interrupt, nullptr, &no_wait); }) > 0)
+        dropped = true;
+    if (dropped) send_leave_sequence_again();
     sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+void mend_thrown_away_leave() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : keyboard_signals) {
+        if (sigismember(&pending, signal) != 1) continue;
+        send_leave_sequence_again();
+        return;
+    }
 }
 
 // Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).

@@ -173,6 +173,12 @@ void hold_keyboard_signals();
 // terminal has been given back: the break key, held again by hold_keyboard_signals, ends the
 // program at once meanwhile. A press from before is dropped.
 void release_break_key();
+// On the way out, the user's settings back: a key that signals under them (interrupt, quit,
+// suspend) throws away what the terminal has not read yet, the leave sequence with it, as
+// settings without NOFLSH ask. The keys' signals are held then, so one that came is still
+// pending, and the leave sequence goes again: what the terminal reads last resets the pen
+// and shows the cursor. Safe in a signal handler.
+void mend_thrown_away_leave();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // The grid to the terminal through the renderer; a terminal that takes no more has gone away.

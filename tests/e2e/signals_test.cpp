@@ -1,9 +1,11 @@
 // The terminal's life cycle from outside: ending signals, the terminal going away, suspend
 // and resume, and the tty's own quit and suspend keys typed.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -449,6 +451,109 @@ TEST(Signals, KeysTypedDuringTheEndNeitherChangeItNorHoldTheReport) {
                 << session.screen_dump();
         }
         expect_settings_restored(session);
+    });
+}
+
+// A pipe that is full and whose writing end blocks: a write to it waits until the test
+// reads. Both ends are closed with the test.
+struct FullPipe {
+    int read_end = -1;
+    int write_end = -1;
+    FullPipe() {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        read_end = ends[0];
+        write_end = ends[1];
+        const std::string block(4096, 'f');
+        for (std::size_t size = block.size(); size > 0; size /= 2) {
+            while (write(write_end, block.data(), size) > 0) {
+            }
+        }
+        fcntl(write_end, F_SETFL, 0);
+    }
+    ~FullPipe() {
+        close(read_end);
+        close(write_end);
+    }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+    void drain() const {
+        char buffer[4096];
+        while (read(read_end, buffer, sizeof buffer) > 0) {
+        }
+    }
+};
+
+// Once the user's settings are back, a key that signals throws away what the terminal has not
+// read yet (those settings have no NOFLSH), the leave sequence with it. Here the terminal
+// reads nothing from before the end until the program has gone, its own side full of
+// repaints, so that the end's bytes wait in the kernel's queue, which the key empties; and
+// the program is still there after its settings went back, its end note (a window smaller
+// than the picture) waiting on a full standard error. It sends the leave sequence again.
+struct SignallingKey {
+    const char* name;
+    std::string_view key;
+    int signal;
+};
+
+// The process-wide pending signals, as /proc shows them.
+bool signal_waiting(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("ShdPnd:", 0) != 0) continue;
+        const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+        return (pending >> (signal - 1) & 1) != 0;
+    }
+    return false;
+}
+
+TEST(Signals, AKeyThatThrowsTheEndsOutputAwayStillLeavesThePenReset) {
+    const std::vector<SignallingKey> keys = {
+        {"Ctrl-C (interrupt)", "\x03", SIGINT},
+        {"Ctrl-\\ (quit)", "\x1c", SIGQUIT},
+        {"Ctrl-Z (suspend)", "\x1a", SIGTSTP},
+    };
+    run_concurrently(keys, [](const SignallingKey& c) {
+        SCOPED_TRACE(c.name);
+        const FullPipe error;
+        ASSERT_GE(error.write_end, 0);
+        LaunchOptions options;
+        options.columns = 70;
+        options.rows = 20;
+        options.stderr_descriptor = error.write_end;
+        PtySession session(options);
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        const auto deadline = Clock::now() + harness::default_deadline;
+        // Repaints until one more leaves the terminal's side as full as it was.
+        std::size_t unread = 0;
+        for (int size = 0; Clock::now() < deadline; ++size) {
+            session.resize_unread(70 + size % 2, 20);
+            std::this_thread::sleep_for(20ms);
+            const std::size_t now = session.unread_output();
+            if (now == unread && now > 0) break;
+            unread = now;
+        }
+        session.send(std::string("abc") + std::string(enter));
+        while (!harness::termios_differences(session.termios_at_start(), session.master_termios())
+                    .empty() &&
+               Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        session.send(c.key);
+        // The terminal hands a key to the program's side on its own time: the end note is let
+        // through only once the key's signal waits, held, for the program.
+        while (!signal_waiting(session.pid(), c.signal) && Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        // Ended and reaped by the session leader, its output still unread.
+        while (kill(session.pid(), 0) == 0 && Clock::now() < deadline) {
+            error.drain();
+            std::this_thread::sleep_for(1ms);
+        }
+        const std::optional<harness::ExitInfo> end = session.wait_exit();
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end_seen(*end), "exit status 106");
+        expect_settings_restored(session);
+        EXPECT_TRUE(session.cursor_visible()) << "the cursor is left hidden";
+        EXPECT_TRUE(pen_given_back(session)) << "the pen is left in the program's colours";
     });
 }
 

@@ -113,6 +113,7 @@ class PtySession {
     termios master_termios() const { return process_.master_termios(); }
     const termios& termios_at_start() const { return process_.termios_at_start(); }
     pid_t foreground_group() const { return process_.foreground_group(); }
+    std::size_t unread_output() const { return process_.unread_output(); }
 
     // ---- The record of what the program sent ----------------------------------------------
     pid_t pid() const { return process_.pid(); }

@@ -412,6 +412,12 @@ pid_t PtyProcess::foreground_group() const {
     return tcgetpgrp(master_fd_);
 }
 
+std::size_t PtyProcess::unread_output() const {
+    int count = 0;
+    if (ioctl(master_fd_, FIONREAD, &count) < 0) fail_system("FIONREAD on the master");
+    return static_cast<std::size_t>(count);
+}
+
 termios PtyProcess::master_termios() const {
     termios settings{};
     if (tcgetattr(master_fd_, &settings) < 0) fail_system("tcgetattr on the master");

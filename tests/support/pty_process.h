@@ -113,6 +113,10 @@ class PtyProcess {
     // The terminal's foreground process group, seen from the master side: with a shell as
     // the program, the job that it runs in the foreground.
     pid_t foreground_group() const;
+    // What the program sent that has reached the terminal's side and is not read yet. The
+    // terminal's side holds a few kilobytes; past them the bytes wait in the kernel's queue
+    // between the two sides, where the tty's own flushes reach them.
+    std::size_t unread_output() const;
 
     pid_t pid() const { return program_pid_; }
     Clock::time_point started_at() const { return started_at_; }
