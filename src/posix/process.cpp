@@ -79,9 +79,9 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
 
 // Standard output carries the run-time error report and the help. Where it takes no more (a
 // closed pipe, a full disk) the rest is given up, and the process still ends as it was going
-// to rather than by the signal the failed write raises; the caller learns why.
-// The report, once finish_screen has given the terminal back before it, may wait on a reader
-// that reads nothing: the break key then ends that wait.
+// to rather than by the signal the failed write raises; the caller learns why. The report,
+// where finish_screen has given the terminal back before it, may wait on a reader that reads
+// nothing: the break key then ends that wait.
 int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
     terminal::show_due_present(posix::state.session, posix::terminal_display);
     const bool after_the_terminal = posix::state.screen_finished && posix::state.session.held == 0;
