@@ -2,9 +2,13 @@
 // and resume, and the tty's own quit and suspend keys typed.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +155,122 @@ TEST(Signals, ASuspendThatCannotStopKeepsTheTerminalRawAndItsKeys) {
     ASSERT_TRUE(wait_for_repeat_prompt(session));
     session.send("2\r");
     expect_end(session, 0);
+}
+
+// The program in a group whose parent, which made the group and gave it the terminal, has
+// gone: a group that no shell controls, as after the shell that started a job has died,
+// although the program does not lead its session. Made here without the harness, whose
+// session leader must stay the program's parent.
+class OrphanedGroup {
+  public:
+    OrphanedGroup() {
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        leader_ = fork();
+        if (leader_ == 0) lead(ends[1]);
+        close(ends[1]);
+        if (read(ends[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
+        close(ends[0]);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~OrphanedGroup() {
+        if (program_ > 0) kill(program_, SIGKILL);
+        if (leader_ > 0) {
+            kill(leader_, SIGKILL);
+            waitpid(leader_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+    }
+    OrphanedGroup(const OrphanedGroup&) = delete;
+    OrphanedGroup& operator=(const OrphanedGroup&) = delete;
+
+    pid_t program() const { return program_; }
+    const std::string& output() const { return output_; }
+    termios settings() const {
+        termios now{};
+        tcgetattr(master_, &now);
+        return now;
+    }
+    void send(std::string_view bytes) const {
+        [[maybe_unused]] const ssize_t sent = write(master_, bytes.data(), bytes.size());
+    }
+    void resize(int columns) const {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = 25;
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+    // Reads until `text` has come after `from` in the output, or the deadline.
+    bool wait_for(std::string_view text, std::size_t from = 0) {
+        const auto deadline = Clock::now() + harness::default_deadline;
+        while (output_.find(text, from) == std::string::npos && Clock::now() < deadline) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            char buffer[4096];
+            const ssize_t count = read(master_, buffer, sizeof buffer);
+            if (count > 0) output_.append(buffer, static_cast<std::size_t>(count));
+        }
+        return output_.find(text, from) != std::string::npos;
+    }
+
+  private:
+    // The session's leader makes the program's group, gives it the terminal, and lets the
+    // group's only other member, the program's parent, end at once.
+    [[noreturn]] void lead(int report) {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        const pid_t parent = fork();
+        if (parent == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(slave_, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            const pid_t program = fork();
+            if (program == 0) {
+                for (int descriptor = 0; descriptor < 3; ++descriptor)
+                    dup2(slave_, descriptor);
+                char* const argv[] = {const_cast<char*>(OUTFLOW_BINARY), nullptr};
+                char* const environment[] = {const_cast<char*>("TERM=xterm-256color"),
+                                             const_cast<char*>("LANG=C.UTF-8"), nullptr};
+                execve(OUTFLOW_BINARY, argv, environment);
+                _exit(127);
+            }
+            [[maybe_unused]] const ssize_t sent = write(report, &program, sizeof program);
+            _exit(0);
+        }
+        waitpid(parent, nullptr, 0);
+        for (;;)
+            pause();
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t leader_ = -1;
+    pid_t program_ = -1;
+    std::string output_;
+};
+
+// There the stop is discarded too, and the program finds that it did not stop: it takes the
+// terminal again at once, repainted, and the keys typed afterwards are its keys.
+TEST(Signals, ASuspendInAGroupWhoseParentHasGoneTakesTheTerminalBackAtOnce) {
+    OrphanedGroup group;
+    ASSERT_GT(group.program(), 0);
+    ASSERT_TRUE(group.wait_for(pass_script::height_prompt));
+    const termios raw_mode = group.settings();
+    kill(group.program(), SIGTSTP);
+    // The resize after the suspend repaints only a terminal the program holds.
+    const std::size_t before = group.output().size();
+    group.resize(90);
+    ASSERT_TRUE(group.wait_for(pass_script::height_prompt, before))
+        << "no repaint: the program has not taken the terminal back";
+    EXPECT_EQ(harness::termios_differences(raw_mode, group.settings()), "");
+    group.send("10\r");
+    EXPECT_TRUE(group.wait_for("14.01"));
 }
 
 TEST(Signals, CtrlZAndCtrlBackslashTypedAreIgnoredKeys) {
