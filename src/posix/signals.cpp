@@ -55,14 +55,26 @@ void wake() {
 
 // TCSANOW rather than waiting for output to drain, and a write that cannot block: the end
 // must not hang on a terminal that has stopped reading. The descriptor's flags are the
-// program's own (it opened /dev/tty itself), so no other process sees the change. From the
-// background the terminal is left alone: it is the foreground job's, and a change from there
-// would stop the process instead of ending it.
+// program's own (it opened /dev/tty itself), so no other process sees the change. Where the
+// output queue is full (a present waits in its write), the unsent rest of that present is
+// dropped to make room: the pen and the cursor matter more than the end of a screen that is
+// left anyway. From the background the terminal is left alone: it is the foreground job's,
+// and a change from there would stop the process instead of ending it.
 void give_terminal_back() {
     if (session.terminal_taken == 0) return;
     session.terminal_taken = 0;
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.user_settings); });
+    fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
+    if (write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length)) return;
+    tcflush(state.descriptor, TCOFLUSH);
+    write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
+}
+
+// Once more, after the settings have gone back, without waiting on a terminal that reads
+// nothing; from the background the terminal is left alone.
+void send_leave_sequence_again() {
+    if (state.descriptor < 0 || !in_foreground()) return;
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
     write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
@@ -70,6 +82,7 @@ void give_terminal_back() {
 void end_at_once(int) {
     give_terminal_back();
     write_end_note();
+    mend_thrown_away_leave();
     _exit(state.end_status);
 }
 
@@ -102,7 +115,13 @@ void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-void on_break_key(int) {
+// On the way out the key is held, and only a report's write to a reader other than the
+// terminal lets it through (see release_break_key): there it ends the program at once.
+void on_break_key(int signal) {
+    if (state.screen_finished) {
+        send_leave_sequence_again();
+        end_at_once(signal);
+    }
     if (state.break_pending != nullptr) *state.break_pending = 1;
     session.keyboard.break_key = 1;
     wake();
@@ -202,6 +221,30 @@ void hold_keyboard_signals() {
     for (const int signal : keyboard_signals)
         sigaddset(&keyboard, signal);
     sigprocmask(SIG_BLOCK, &keyboard, nullptr);
+}
+
+// A press dropped here may have come after the settings went back, and thrown output away.
+void release_break_key() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    const timespec no_wait{};
+    bool dropped = false;
+    while (retry_interrupted([&] { return sigtimedwait(&interrupt, nullptr, &no_wait); }) > 0)
+        dropped = true;
+    if (dropped) send_leave_sequence_again();
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+void mend_thrown_away_leave() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : keyboard_signals) {
+        if (sigismember(&pending, signal) != 1) continue;
+        send_leave_sequence_again();
+        return;
+    }
 }
 
 // Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).
