@@ -115,9 +115,6 @@ void on_array(benchmark::State& state, Shapes<Number>& shapes, Operation operati
     }
 }
 
-template <typename Number>
-Number chain_end;
-
 // Each operation waits for the one before: how long one takes from its operand to its result.
 template <typename Number, typename Operation>
 void in_chain(benchmark::State& state, const std::array<Number, operand_count>& steps, Number start,
@@ -128,8 +125,7 @@ void in_chain(benchmark::State& state, const std::array<Number, operand_count>& 
         x = operation(x, steps[i]);
         i = next(i);
     }
-    chain_end<Number> = x;
-    benchmark::ClobberMemory();
+    benchmark::DoNotOptimize(x);
 }
 
 // Read from global variables and stored to one, as the program does: after each step, any
