@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "runtime/real6/real6.h"
 
@@ -103,14 +104,18 @@ constexpr Word round_pack(Word sign, int exp, std::uint64_t sig, bool& overflow)
     const int below = sig < leading_bit;
     sig <<= below;
     exp -= below;
-    const std::uint64_t rounded = sig + (std::uint64_t{1} << 23);
-    if (rounded < sig) ++exp;
-    // The kept fraction bits 24-62 go to bits 8-46 of the word.
-    constexpr Word fraction_field = ((Word{1} << 39) - 1) << 8;
-    if (static_cast<unsigned>(exp - 1) < 255)
-        return (rounded >> 16 & fraction_field) | sign | static_cast<Word>(exp);
-    if (exp > 255) overflow = true;
-    return 0;
+    std::uint64_t rounded = sig + (std::uint64_t{1} << 23);
+    if (rounded < sig) {
+        rounded = leading_bit;
+        ++exp;
+    }
+    if (static_cast<unsigned>(exp - 1) >= 255) {
+        if (exp > 255) overflow = true;
+        return 0;
+    }
+    // The kept 40 bits go to bits 8-47, the leading 1 on the sign's place, which the sign
+    // then takes over.
+    return (rounded >> 16 & ~Word{0xFF}) + (sign + static_cast<Word>(exp) - sign_bit);
 }
 
 // The same for a non-zero `sig` whose leading 1 may stand anywhere, as a difference or a
@@ -139,9 +144,67 @@ constexpr Word times_ten(Word w, bool& overflow) {
     return round_pack(sign_of(w), exponent_of(w) + 4, (significand_of(w) >> 4) * 10, overflow);
 }
 
-// real_divide and real_add on words, which the square root calls in its iteration.
-Word quotient(Word a, Word b, bool& overflow);
-Word sum(Word a, Word b, bool& overflow);
+// ---------------------------------------------------------------------------------------
+// The cores of real_add and real_divide, which the square root's iteration calls as well
+
+// Orders magnitudes: the exponent byte first, then the fraction.
+constexpr Word magnitude_order(Word x) {
+    return std::rotr(x & ~sign_bit, 8);
+}
+
+// |a| + |b| with the sign of a, for non-zero a and b. Aligned to the larger exponent's, the
+// other's bits that fall out of the word lie below every bit of the larger and cannot reach
+// the guard bit, so they need no jamming; the sum is placed one bit lower to leave room for
+// its carry. Aligned 41 places or more, all of the smaller lies below half of the larger's
+// last bit, and the sum rounds to the larger itself.
+constexpr Word add_magnitudes(Word a, Word b, bool& overflow) {
+    if (exponent_of(a) < exponent_of(b)) std::swap(a, b);
+    const int distance = exponent_of(a) - exponent_of(b);
+    if (distance > 40) return a;
+    const std::uint64_t sum = (significand_of(a) >> 1) + (significand_of(b) >> (distance + 1));
+    return round_pack(sign_of(a), exponent_of(a) + 1, sum, overflow);
+}
+
+// |a| - |b| with the sign of a, for |a| > |b| > 0: here the bits of b shifted out are
+// jammed, so that the difference still tells where its guard bit lies.
+constexpr Word subtract_magnitudes(Word a, Word b, bool& overflow) {
+    const auto distance = static_cast<unsigned>(exponent_of(a) - exponent_of(b));
+    const std::uint64_t difference =
+        significand_of(a) - shift_right_jam(significand_of(b), distance);
+    return normalise_round_pack(sign_of(a), exponent_of(a), difference, overflow);
+}
+
+// real_add on words.
+constexpr Word sum(Word a, Word b, bool& overflow) {
+    if (exponent_of(b) == 0) return a;
+    if (exponent_of(a) == 0) return b;
+    if (sign_of(a ^ b) == 0) return add_magnitudes(a, b, overflow);
+    // Of opposite signs, the one of larger magnitude gives the sign; equal ones give zero.
+    if (magnitude_order(a) == magnitude_order(b)) return 0;
+    if (magnitude_order(a) > magnitude_order(b)) return subtract_magnitudes(a, b, overflow);
+    return subtract_magnitudes(b, a, overflow);
+}
+
+// real_divide on words. The quotient of the 40-bit significands to 46 bits, by long division
+// in two steps of 23 bits, each within a word: q = floor(2^46 * sig_a / sig_b), in
+// [2^45, 2^47) since the significands lie within a factor of two of each other. Its bits below
+// the 40 kept are the guard bit exactly and more; the remainder would only tell what lies under
+// them, which ties away never looks at. Moved up by 17 bits, its leading 1 stands at bit 62 or
+// 63, and the value is (q * 2^17) * 2^(exp_a - exp_b - 63). (A division of 128 bits would call
+// a routine of the compiler's run-time library, which the program does not otherwise link.)
+constexpr Word quotient(Word a, Word b, bool& overflow) {
+    if (exponent_of(a) == 0) return 0;
+    if (exponent_of(b) == 0) {
+        overflow = true;
+        return 0;
+    }
+    const std::uint64_t divisor = significand_of(b) >> 24;
+    const std::uint64_t dividend = significand_of(a) >> 1;  // sig_a * 2^23
+    const std::uint64_t high = dividend / divisor;
+    const std::uint64_t low = (dividend % divisor << 23) / divisor;
+    return round_pack(sign_of(a ^ b), exponent_of(a) - exponent_of(b) + 129,
+                      (high << 23 | low) << 17, overflow);
+}
 
 // real_multiply with its overflow flagged rather than ending the program.
 Real6 multiply_with_flag(Real6 a, Real6 b, bool& overflow);

@@ -21,7 +21,7 @@ Real6 real_sqrt(Real6 x, CodeLocation location) {
     Word x_over_y = static_cast<Word>(exponent_of(w) - first_exponent + 129);
     bool overflow = false;
     for (;;) {
-        const Word next = sum(x_over_y, y, overflow) - 1;
+        const Word next = add_magnitudes(x_over_y, y, overflow) - 1;
         const Word step = sum(next, y ^ sign_bit, overflow);
         y = next;
         if (exponent_of(step) < limit) return real_of(y);
