@@ -95,15 +95,15 @@ constexpr Real6 absolute(Real6 x) {
 // guard bit and what lies under it. With ties away from zero only the guard bit decides (the
 // bits under it matter only in that an operation must compute the guard bit exactly), so
 // adding half of the last kept bit and cutting rounds: a sum that leaves the word has carried
-// into the exponent, and what stays in it is 2^63 with a zero fraction. The range test
+// into the exponent, and the rounded significand is 2^63. The range test
 // follows, on the rounded exponent: a result that rounds up to 2^127 overflows (the result is
 // then zero besides the flag), and one that rounds up to 2^-128 is kept. Each operation turns
 // its word into six bytes once, at its end: a compiler keeps one word in a register, where the
 // six-byte results of several paths would meet in memory.
 constexpr Word round_pack(Word sign, int exp, std::uint64_t sig, bool& overflow) {
-    const int below = sig < leading_bit;
-    sig <<= below;
-    exp -= below;
+    const bool top = sig >= leading_bit;
+    sig = top ? sig : sig << 1;
+    exp -= !top;
     std::uint64_t rounded = sig + (std::uint64_t{1} << 23);
     if (rounded < sig) {
         rounded = leading_bit;
