@@ -131,14 +131,21 @@ install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y \
         "${missing[@]}" "${upgrades[@]}"
 }
+update() {
+    "${sudo[@]}" "${apt[@]}" update -qq && mapfile -t upgrades < <(outdated)
+}
 # An install after a fresh update knows every package; one from lists thought fresh may
 # still meet a package they lack (a source added the same day): fetch the lists then.
-if lists_stale; then
-    "${sudo[@]}" "${apt[@]}" update -qq
-    mapfile -t upgrades < <(outdated)
-    install
-elif ! install; then
-    "${sudo[@]}" "${apt[@]}" update -qq
-    mapfile -t upgrades < <(outdated)
-    install
+install_current() {
+    if lists_stale; then
+        update && install
+    else
+        install || { update && install; }
+    fi
+}
+if [ ${#missing[@]} -gt 0 ]; then
+    install_current
+elif ! install_current; then
+    # Everything is there, only older: with no network, say so and go on.
+    echo "Could not upgrade ${upgrades[*]}; going on with the versions installed." >&2
 fi
