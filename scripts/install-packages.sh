@@ -90,13 +90,17 @@ mapfile -t upgrades < <(outdated)
 # apt-get update leaves a list the mirror had not changed with its old time; what it always
 # touches is the folder it fetches into, lists/partial.
 lists_stale() {
-    local apt_lists=/var/lib/apt/lists newest sources
+    local apt_lists=/var/lib/apt/lists source_list=/etc/apt/sources.list
+    local source_parts=/etc/apt/sources.list.d newest sources
+    # Where apt keeps them, as it is configured.
+    eval "$(apt-config shell apt_lists Dir::State::lists/d source_list Dir::Etc::sourcelist/f \
+        source_parts Dir::Etc::sourceparts/d 2>/dev/null)"
     newest=$(find "$apt_lists" -maxdepth 1 \( -name '*Packages*' -o -name partial \) \
         -printf '%T@\n' 2>/dev/null | sort -n | tail -n 1)
     newest=${newest%.*}
     [ -n "$newest" ] || return 0
     [ $(($(date +%s) - newest)) -gt 86400 ] && return 0
-    sources=$(find /etc/apt/sources.list /etc/apt/sources.list.d -maxdepth 1 -type f \
+    sources=$(find "$source_list" "$source_parts" -maxdepth 1 -type f \
         \( -name '*.list' -o -name '*.sources' \) -printf '%T@\n' 2>/dev/null |
         sort -n | tail -n 1)
     sources=${sources%.*}
