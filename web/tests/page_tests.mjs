@@ -56,8 +56,9 @@ const repeatPromptShown = { all: [text(1, 24, repeatPrompt), { cursor: { column:
 const ended = { ended: true };
 
 // The page's budget: one file, its size and its size as a server would send it compressed.
-const largestPage = 420000;
-const largestCompressedPage = 120000;
+// The program's three languages and their option take 5 KB of it (2 KB compressed).
+const largestPage = 425000;
+const largestCompressedPage = 122500;
 // The pauses of a pass before the height prompt: 500 ms after the clear, 1000 ms after the
 // title, and three of 500 ms around the figure's labels.
 const pausesBeforePromptMs = 3000;
