@@ -1,6 +1,8 @@
 # The two set-up commands are `make run` and `make test`. Each target first installs the
 # package groups it needs and nothing more (scripts/packages/<group>.txt, through
-# scripts/install-packages.sh, which does nothing when they are all there).
+# scripts/install-packages.sh, which does nothing when they are all there and current).
+# One line a build step: no "Entering directory" from the makes that CMake's builds run.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 WERROR := $(if $(CI),-DOUTFLOW_WERROR=ON,)
 INSTALL := scripts/install-packages.sh

@@ -18,6 +18,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# Nor a display driver: Debian 13's wine would try Wayland's even with no display named, and
+# where XDG_RUNTIME_DIR is not set (under su -, say) the Wayland library prints an error onto
+# the terminal under test. The prefix's own setting, made once.
+if ! grep -qF '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    wineserver -w
+fi
 # wineserver -k stops the server of $WINEPREFIX, and no other. A server already running there
 # (a run that was interrupted) serves this one too.
 trap 'wineserver -k 2>/dev/null || true' EXIT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every program a make target calls comes from that target's package groups (the groups its
 # recipe, or a script it runs, hands to scripts/install-packages.sh) or from a package every
-# Debian system has (essential or required). The table below names, for each target, what it
+# Debian system has (every_system.sh). The table below names, for each target, what it
 # calls, directly or through CMake, its scripts and its tests: a command, or a file it needs.
 # Checked: every target of the Makefile has rows; every command at the head of a recipe line
 # of `make -n TARGET` is in its rows; every row's package is in reach; and where the command
@@ -9,6 +9,8 @@
 #   make_targets_test.sh SOURCE_DIR
 set -uo pipefail
 source=${1:?source dir}
+# shellcheck source=every_system.sh
+. "$(dirname "$0")/every_system.sh"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -149,11 +151,6 @@ targets=$(sed -n '/^\.PHONY:/,/^$/p' Makefile | sed 's/^\.PHONY://; s/\\//' | tr
     grep -v '^$' | sort -u)
 [ -n "$targets" ] || fail "no targets found in the Makefile's .PHONY"
 
-everywhere() {
-    local flags
-    flags=$(dpkg-query -W -f='${Essential} ${Priority}' "$1" 2>/dev/null) || return 1
-    [[ "$flags" == yes* || "$flags" == *required ]]
-}
 # The packages that hold a file, or a command on the PATH (under either of its names where
 # /bin is /usr/bin).
 owners() {
@@ -187,8 +184,8 @@ for target in $targets; do
     done
     groups=$(tr -s ' \n' '\n\n' <<<"$groups" | grep -v '^$' | sort -u | paste -sd ' ')
     reach=$(for group in $groups; do
-        sed -e 's/#.*//' -e 's/[[:space:]]//g' "scripts/packages/$group.txt" 2>/dev/null
-    done | grep -v '^$' | sort -u)
+        sed 's/#.*//' "scripts/packages/$group.txt" 2>/dev/null | awk 'NF { print $1 }'
+    done | sort -u)
 
     heads=$(sed -E 's/\$\(|&&|\|\||[;|]/\n/g' <<<"$recipe" |
         sed -E 's/^[[:space:]{]*//; s/^([A-Za-z_]+=[^ ]* +)*//; s/[[:space:]].*//' |
@@ -200,7 +197,7 @@ for target in $targets; do
     done
 
     while read -r what package; do
-        if ! grep -qxF -- "$package" <<<"$reach" && ! everywhere "$package"; then
+        if ! grep -qxF -- "$package" <<<"$reach" && ! on_every_system_here "$package"; then
             fail "make $target needs $package ($what), which none of its groups ($groups) installs"
         fi
         # Only an installed package tells what it holds: a target that installs a package
