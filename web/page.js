@@ -252,8 +252,9 @@
     // around the cursor stays in view above the keyboard.
     let resting = null;
 
+    // The window with its scroll bars, which come and go with the page's height.
     function windowSize() {
-        return { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+        return { width: window.innerWidth, height: window.innerHeight };
     }
 
     function keyboardOpen() {
@@ -274,19 +275,30 @@
     // text grows with the zoom, the screen would shrink on the display: zoomed in, it is at
     // least as large there as before, and takes the window's whole room as on a compact
     // window, the rest of the page above and below it.
-    let unzoomed = null;
-
     function displaySize() {
         const scale = window.devicePixelRatio;
         const { width, height } = windowSize();
         return { scale, width: width * scale, height: height * scale };
     }
 
-    function zoomedIn() {
-        if (unzoomed === null) return false;
+    // The last few windows not zoomed in, by their size on the display: a browser may change
+    // the window's size and its pixels' one after the other, so that a zoom passes through a
+    // window of a size of its own.
+    const unzoomedWindows = [];
+
+    function zoomedFrom() {
         const now = displaySize();
         const near = (a, b) => Math.abs(a - b) <= 2 * now.scale;
-        return now.scale > unzoomed.scale + 0.01 && near(now.width, unzoomed.width) && near(now.height, unzoomed.height);
+        return unzoomedWindows.find((before) => now.scale > before.scale + 0.01 &&
+            near(now.width, before.width) && near(now.height, before.height)) ?? null;
+    }
+
+    function keepUnzoomed(fontSize) {
+        const now = displaySize();
+        const same = unzoomedWindows.findIndex((before) => before.width === now.width && before.height === now.height);
+        if (same >= 0) unzoomedWindows.splice(same, 1);
+        unzoomedWindows.unshift({ ...now, fontSize: fontSize * now.scale });
+        unzoomedWindows.length = Math.min(unzoomedWindows.length, 8);
     }
 
     function layOut(zoomed) {
@@ -300,7 +312,8 @@
 
     function fitWindow() {
         const keyboard = keyboardOpen();
-        const zoomed = !keyboard && zoomedIn();
+        const unzoomed = keyboard ? null : zoomedFrom();
+        const zoomed = unzoomed !== null;
         if (!keyboard) layOut(zoomed);
         const space = room();
         host.style.maxWidth = `${space.width}px`;
@@ -313,7 +326,7 @@
             if (zoomed) size = Math.max(size, Math.ceil(unzoomed.fontSize / window.devicePixelRatio / fontStep) * fontStep);
             setFontSize(size);
             resting = { window: windowSize(), fontSize: terminal.options.fontSize };
-            if (!zoomed) unzoomed = { ...displaySize(), fontSize: terminal.options.fontSize * window.devicePixelRatio };
+            if (!zoomed) keepUnzoomed(terminal.options.fontSize);
             turnHint.hidden = !(portraitQuery.matches && fitted < legible());
         }
         followCursor(true);
@@ -762,8 +775,32 @@
 
     const keptFromWidget = (event) => event.stopImmediatePropagation();
 
+    // A key the widget has typed itself from its keydown or keypress may still put its text
+    // in the field, as Firefox does for a letter read from keypress: the field is emptied, and
+    // the text not typed a second time. Between a key's press and its release.
+    let inKeyEvent = false;
+    let widgetTyped = false;
+    const phoneKey = (event) => event.keyCode === 229 || event.isComposing;
+    for (const type of ['keydown', 'keypress']) {
+        host.addEventListener(type, (event) => {
+            inKeyEvent = !phoneKey(event);
+        }, true);
+        host.addEventListener(type, () => {
+            inKeyEvent = false;
+        });
+    }
+    host.addEventListener('keydown', () => {
+        widgetTyped = false;
+    }, true);
+    host.addEventListener('keyup', () => {
+        widgetTyped = false;
+    });
+    terminal.onData(() => {
+        if (inKeyEvent) widgetTyped = true;
+    });
+
     host.addEventListener('keydown', (event) => {
-        if (event.keyCode === 229 || event.isComposing) keptFromWidget(event);
+        if (phoneKey(event)) keptFromWidget(event);
     }, true);
     host.addEventListener('compositionstart', (event) => {
         keptFromWidget(event);
@@ -788,6 +825,11 @@
     }, true);
     host.addEventListener('input', (event) => {
         keptFromWidget(event);
+        if (widgetTyped && !composing) {
+            widgetTyped = false;
+            emptyField();
+            return;
+        }
         takeEdit(event.inputType, event.data);
     }, true);
 

@@ -797,30 +797,52 @@ export function definePageTests(engineName) {
         }, { viewport: phone, preferences: touch });
     });
 
+    // What the page's script holds after a collection: its objects, arrays, strings, closures
+    // and numbers, from a heap snapshot; the engine's compiled code and its own structures,
+    // which grow as the code for the keys is compiled and optimised, are left out.
+    async function heldByScript(cdp) {
+        await cdp.send('HeapProfiler.collectGarbage');
+        const chunks = [];
+        const take = ({ chunk }) => chunks.push(chunk);
+        cdp.on('HeapProfiler.addHeapSnapshotChunk', take);
+        await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false });
+        cdp.off('HeapProfiler.addHeapSnapshotChunk', take);
+        const { snapshot, nodes } = JSON.parse(chunks.join(''));
+        const fields = snapshot.meta.node_fields.length;
+        const types = snapshot.meta.node_types[0];
+        const counted = new Set(['object', 'array', 'string', 'concatenated string', 'sliced string', 'closure', 'heap number', 'regexp']);
+        const held = { count: 0, bytes: 0 };
+        for (let node = 0; node < nodes.length; node += fields) {
+            if (!counted.has(types[nodes[node]])) continue;
+            held.count += 1;
+            held.bytes += nodes[node + snapshot.meta.node_fields.indexOf('self_size')];
+        }
+        return held;
+    }
+
     devToolsTest('the page keeps nothing for each key pressed at one prompt', async (t) => {
         await withPage(async ({ page }) => {
             await waitFor(page, heightPromptShown);
             const cdp = await page.createCDPSession();
-            const heapUsed = async () => {
-                await cdp.send('HeapProfiler.collectGarbage');
-                return (await cdp.send('Runtime.getHeapUsage')).usedSize;
-            };
             // A digit and its erasure, from the keyboard and from a phone's keyboard in turn.
             const press = async (pairs) => {
                 for (let pair = 0; pair < pairs; ++pair) {
                     await page.keyboard.type('1');
                     await page.keyboard.press('Backspace');
-                    await phoneEdits(page, [typedText('1'), { inputType: 'deleteContentBackward' }], false);
                 }
+                const pair = [typedText('1'), { inputType: 'deleteContentBackward' }];
+                await phoneEdits(page, Array.from({ length: pairs }, () => pair).flat(), false);
                 await waitFor(page, { all: [text(17, 5, ' '), { cursor: { column: 17, row: 5 } }] });
             };
-            // The first keys compile the page's code for them.
-            await press(200);
-            const before = await heapUsed();
+            await press(100);
+            const before = await heldByScript(cdp);
             await press(600);
-            const grown = (await heapUsed()) - before;
-            t.diagnostic(`over 2,400 keys at the height prompt the heap grew by ${grown} bytes, ${(grown / 2400).toFixed(1)} a key`);
-            assert.ok(grown / 2400 < 20, `${grown} bytes`);
+            const after = await heldByScript(cdp);
+            const grown = { count: after.count - before.count, bytes: after.bytes - before.bytes };
+            t.diagnostic(`over 2,400 keys at the height prompt the script's heap grew by ${grown.count} things, ` +
+                `${grown.bytes} bytes (${(grown.bytes / 2400).toFixed(1)} a key)`);
+            // Far below one thing for each key.
+            assert.ok(grown.count < 240 && grown.bytes < 24000, JSON.stringify(grown));
             assert.equal(await page.evaluate(() => window.outflowPage.terminal.textarea.value), '', 'the field');
         });
     });
