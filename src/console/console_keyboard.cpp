@@ -7,7 +7,7 @@ std::uint8_t read_key() {
     } else {
         // The user must see every echo, and the cursor where typing goes on, before the
         // console waits.
-        platform::present();
+        platform::screen_ready();
         const platform::KeyPress key = platform::wait_key();
         code = key.code;
         if (code == 0) console.pending_scan_code = key.scan_code;

@@ -70,7 +70,7 @@ void end_line(LineEdit& line) {
         draw_char(byte);
         line.stream.buffer[line.length++] = byte;
     }
-    platform::present();
+    platform::screen_ready();
     line.stream.position = 0;
     line.stream.fill_count = line.length;
 }

@@ -48,7 +48,7 @@ void scroll_window() {
     for (std::uint16_t row = console.window_top; row < console.window_bottom; ++row) {
         const platform::Cell* below = &cell_at(console.window_left, row + 1);
         std::copy(below, below + width, &cell_at(console.window_left, row));
-        mark_row_changed(row);
+        mark_cells_changed(row, console.window_left, console.window_right);
     }
     blank_row(console.window_bottom, console.window_left, console.window_right);
     ++console_screen.pending_scrolls;
@@ -71,7 +71,8 @@ void move_left() {
 void put_byte(std::uint8_t byte) {
     cell_at(console_screen.cursor_column, console_screen.cursor_row) = {byte,
                                                                         console.text_attribute};
-    mark_row_changed(console_screen.cursor_row);
+    mark_cells_changed(console_screen.cursor_row, console_screen.cursor_column,
+                       console_screen.cursor_column);
     if (console_screen.cursor_column < console.window_right) {
         ++console_screen.cursor_column;
     } else {
@@ -104,10 +105,12 @@ void draw_char(std::uint8_t byte) {
 
 // ---- The window: clearing it and moving the cursor -------------------------------------
 
+// The terminal is told of the clear rather than of every blank, so that it can erase.
 void clear_window() {
     for (std::uint16_t row = console.window_top; row <= console.window_bottom; ++row) {
-        blank_row(row, console.window_left, console.window_right);
+        blank_cells(row, console.window_left, console.window_right);
     }
+    platform::mark_cleared(console_screen, console.text_attribute);
     console_screen.cursor_column = console.window_left;
     console_screen.cursor_row = console.window_top;
 }
@@ -143,7 +146,7 @@ std::uint16_t console_write(text_stream& stream) {
     stream.position = 0;
     for (std::uint16_t index = 0; index < count; ++index)
         draw_char(stream.buffer[index]);
-    platform::present();
+    platform::screen_ready();
     check_break();
     return 0;
 }
@@ -164,7 +167,7 @@ void check_break() {
     platform::discard_keys();
     for (std::uint8_t byte : break_echo)
         draw_char(byte);
-    platform::present();
+    platform::screen_ready();
     program_end(error_code::ended_at_once);
 }
 
@@ -175,6 +178,6 @@ void check_break() {
 // seen during the pause that follows it, not after.
 void pause_ms(std::uint16_t milliseconds) {
     if (milliseconds == 0) return;
-    platform::present();
+    platform::screen_ready();
     platform::sleep_ms(milliseconds);
 }

@@ -20,11 +20,14 @@ void take_window(std::uint16_t columns, std::uint16_t rows) {
 
 // The screen is not cleared: the grid starts as what an untouched terminal shows, blanks
 // with the cursor in the top-left cell. Nothing is drawn before the first clear_window,
-// which homes the cursor, so where the terminal's own cursor stood does not matter.
+// which homes the cursor, so where the terminal's own cursor stood does not matter. The
+// blanks are in the attribute a clear would give them, so that a terminal shown nothing yet
+// is erased in it.
 void take_screen(std::uint16_t columns, std::uint16_t rows) {
     console_screen.cursor_column = 0;
     console_screen.cursor_row = 0;
     console_screen.pending_scrolls = 0;
+    console_screen.cleared_attribute = console.text_attribute;
     for (std::uint16_t row = 0; row < rows; ++row)
         blank_row(row, 0, columns - 1);
 }

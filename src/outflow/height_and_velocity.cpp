@@ -1,10 +1,9 @@
 #include "console/console.h"
-#include "outflow/colours.h"
 #include "outflow/demonstration.h"
 #include "outflow/error_sites.h"
+#include "outflow/languages.h"
 #include "outflow/program_variables.h"
 #include "outflow/statements.h"
-#include "outflow/texts.h"
 #include "runtime/real6/real6.h"
 #include "runtime/text_statements.h"
 
@@ -14,30 +13,33 @@ namespace {
 constexpr Real6 twice_gravity{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C}};
 
 void enter_height() {
-    set_foreground(colours::yellow);
-    move_to(texts::height_prompt_place);
-    show_text(texts::height_prompt);
+    const Script& s = script();
+    set_foreground(s.colours.prompts);
+    move_to(s.height_prompt_place);
+    show_text(s.height_prompt);
     height = read_real(standard_input);
     close_read_statement(error_sites::height_read_check);
 }
 
 void show_velocity() {
-    pause_ms(800);
-    set_foreground(colours::green);
-    move_to(texts::velocity_label_place);
-    show_text(texts::velocity_label);
-    set_foreground(colours::red);
-    move_to(texts::velocity_place);
-    write_real(standard_output, velocity, texts::velocity_width, texts::velocity_decimals);
+    const Script& s = script();
+    pause_ms(s.pauses.before_velocity);
+    set_foreground(s.colours.result);
+    move_to(s.velocity_label_place);
+    show_text(s.velocity_label);
+    set_foreground(s.colours.velocity);
+    move_to(s.velocity_place());
+    write_real(standard_output, velocity, s.velocity_width, s.velocity_decimals);
     close_output_statement();
-    set_foreground(colours::green);
-    show_text(texts::unit);
+    set_foreground(s.colours.result);
+    show_text(s.unit);
 }
 
 void draw_dash_line() {
-    move_to(texts::dash_line_place);
-    for (dash_counter = 0; dash_counter < texts::dash_count; ++dash_counter)
-        show_text(texts::dash);
+    const Script& s = script();
+    move_to(s.dash_line_place());
+    for (dash_counter = 0; dash_counter < s.dash_count(); ++dash_counter)
+        show_text(s.dash);
 }
 
 }  // namespace

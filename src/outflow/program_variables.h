@@ -7,4 +7,4 @@
 extern Integer16 repeat_choice;  // the answer at the repeat prompt
 extern Real6 height;             // H, the liquid's height in metres, as entered
 extern Real6 velocity;           // V, the outflow velocity in m/s
-extern Integer16 dash_counter;   // counter of the dash line, 0 to 30
+extern Integer16 dash_counter;   // counter of the dash line, from 0

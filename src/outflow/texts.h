@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-// The demonstration's screen: every text it shows, byte for byte in code page 852 with its
-// leading blanks, and the place it is shown at. The places that follow from a text are
-// computed from it here, so that a changed text moves what stands after it. Each comment
-// shows the text as it looks on the screen.
+// What the demonstration's screen is in every language: its size, its places and how one
+// follows from a text, and the tank figure with its labels H and V, byte for byte in code
+// page 852. Each comment shows a text as it looks on the screen. The words are each
+// language's script (script.h).
 namespace texts {
 
 // A cell of the screen, (column, row) counted from (1,1) at the top left.
@@ -28,50 +28,6 @@ constexpr Place after(Place place, std::string_view text, std::uint8_t gap = 0) 
 constexpr std::uint8_t leading_blanks(std::string_view text) {
     return static_cast<std::uint8_t>(text.find_first_not_of(' '));
 }
-
-// The title and its underline need no place of their own: the cleared screen leaves the
-// cursor at (1,1), and the title's line end takes the underline to row 2.
-// "                     Použitie Bernoulliho rovnice:"
-inline constexpr std::string_view title = "                     Pou\xA7itie Bernoulliho rovnice:";
-inline constexpr std::string_view title_underline =
-    "                     -----------------------------";
-static_assert(title_underline.size() == title.size() &&
-                  leading_blanks(title_underline) == leading_blanks(title),
-              "the underline spans the title's words exactly");
-
-// "Opakovať ? (1-áno/2-nie)"
-inline constexpr std::string_view repeat_prompt = "Opakova\x9C ? (1-\xA0no/2-nie)";
-inline constexpr Place repeat_prompt_place{1, 24};
-// One blank between the prompt and the answer typed after it.
-inline constexpr Place answer_place = after(repeat_prompt_place, repeat_prompt, 1);
-static_assert(answer_place.column < screen_columns, "the answer starts on the prompt's row");
-
-// "Zadajte výšku H="; the height typed is echoed right after it.
-inline constexpr std::string_view height_prompt = "Zadajte v\xEC\xE7ku H=";
-inline constexpr Place height_prompt_place{1, 5};
-
-// "                     Rýchlosť kvapaliny V="
-inline constexpr std::string_view velocity_label =
-    "                     R\xEC"
-    "chlos\x9C kvapaliny V=";
-inline constexpr Place velocity_label_place{1, 17};
-// V is written right after the label, right-aligned in at least `velocity_width` columns
-// with `velocity_decimals` decimals, and the unit right after V.
-inline constexpr Place velocity_place = after(velocity_label_place, velocity_label);
-inline constexpr std::uint8_t velocity_width = 4;
-inline constexpr std::uint8_t velocity_decimals = 2;
-inline constexpr std::string_view unit = " m/s";
-static_assert(velocity_place.column + velocity_width + unit.size() <= screen_columns,
-              "the shortest V and its unit fit on the label's row");
-
-// The dash line runs under the label from its first letter, one dash per statement.
-inline constexpr std::string_view dash = "-";
-inline constexpr std::uint8_t dash_count = 31;
-inline constexpr Place dash_line_place{
-    static_cast<std::uint8_t>(velocity_label_place.column + leading_blanks(velocity_label)),
-    static_cast<std::uint8_t>(velocity_label_place.row + 1)};
-static_assert(dash_line_place.column + dash_count - 1 <= screen_columns,
-              "the dash line ends on its own row");
 
 // The tank seen from the side, one text for each screen row from the figure's origin down:
 // lid, walls and bottom, the liquid, the dimension line of H with its label box, and the
@@ -125,8 +81,6 @@ constexpr bool figure_fits() {
 static_assert(figure_fits(), "no row of the figure reaches the last column");
 static_assert(figure_origin.row + tank_rows.size() <= screen_rows,
               "the figure's last line end stays on the screen");
-static_assert(figure_origin.row + tank_rows.size() <= velocity_label_place.row,
-              "the figure ends above the velocity label");
 
 // H stands in the label box on the dimension line: under the "┴" of the box's top "┌┴┐",
 // above the "┬" of its bottom "└┬┘".

@@ -5,14 +5,11 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "outflow/languages.h"
 #include "outflow/texts.h"
 #include "platform/platform.h"
 
 namespace {
-
-// The repeat prompt stands on the picture's lowest row, so one row less than the screen
-// still shows all of it.
-constexpr unsigned least_rows = texts::repeat_prompt_place.row;
 
 // The line is put together by hand: a formatted print would bring the C library's whole
 // formatter, floating point included, into the page's program for this one line.
@@ -40,6 +37,9 @@ struct Line {
 void note_small_window() {
     const unsigned columns = console.window_right - console.window_left + 1u;
     const unsigned rows = console.window_bottom - console.window_top + 1u;
+    // The repeat prompt stands on the picture's lowest row, so one row less than the screen
+    // still shows all of it.
+    const unsigned least_rows = script().repeat_prompt_place.row;
     if (columns >= texts::screen_columns && rows >= least_rows) return;
     Line line;
     line.add("outflow: the terminal was ");

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -31,11 +32,32 @@ int write_standard_output(const std::uint8_t* bytes, std::size_t count);
 // that are not the program's output: a usage mistake on the command line, say.
 void write_standard_error(const std::uint8_t* bytes, std::size_t count);
 [[noreturn]] void end_process(std::uint8_t status);
+// The value of one of the process's environment variables, or null where it is not set. The
+// page has none: what it passes the program comes as arguments.
+const char* environment_variable(const char* name);
 // A line for standard error that every way out writes once the terminal has been given back,
 // an end by a signal included: copied, at most end_note_capacity bytes, so that it is ready
 // before any signal handler may need it. A later call replaces it.
 inline constexpr std::size_t end_note_capacity = 80;
 void set_end_note(const std::uint8_t* bytes, std::size_t count);
+
+// The lines a platform writes on its own, in the program's words: why it cannot run, and on a
+// console of the program's own the line that keeps it open at the end. Handed down once,
+// before open_terminal, and kept (not copied) until the process ends.
+struct Texts {
+    // No terminal to run on (standard error, with a line end).
+    std::string_view no_terminal;
+    // The terminal says it cannot place the cursor (TERM=dumb).
+    std::string_view dumb_terminal;
+    // Started in the background, where the terminal cannot be taken.
+    std::string_view background;
+    // No console window (Windows).
+    std::string_view no_console;
+    // On a console window made for the program alone, shown at the end until a key is pressed,
+    // so that the last report can be read before the window closes; in code page 852.
+    std::string_view closing_line;
+};
+void set_texts(const Texts& texts);
 
 // ---- The terminal ------------------------------------------------------------------------
 
@@ -55,6 +77,12 @@ inline constexpr std::uint16_t pc_rows = 25;
 // The status of a program that found no terminal it could run on.
 inline constexpr std::uint8_t no_terminal_status = 1;
 
+// The columns [first, end) of a row; first == end where there is none.
+struct ColumnSpan {
+    std::uint16_t first;
+    std::uint16_t end;
+};
+
 // The console's grid: the truth of what the screen shows. The terminal is told only what
 // differs from what it was told before.
 struct Screen {
@@ -66,13 +94,51 @@ struct Screen {
     // Whole-screen scrolls made since the last present, so the terminal can scroll too
     // instead of having every row redrawn.
     std::uint16_t pending_scrolls;
-    // The rows written since the last present: a present looks at these rows alone, so that
-    // it costs what changed rather than the whole screen. Whoever writes a cell marks its
-    // row; the platform clears them all when it presents.
-    bool changed_rows[max_rows];
+    // The window, which is the whole screen, was cleared since the last present
+    // (mark_cleared): the terminal can erase too instead of having every blank drawn.
+    bool clear_pending;
+    // The attribute of the last clear, kept after it was presented: most of the screen lies
+    // on its background.
+    std::uint8_t cleared_attribute;
+    // The cells written since the last present, or since the clear after it, row by row: a
+    // present looks at these alone, so that it costs what changed rather than the whole
+    // screen. Whoever writes a cell marks it (mark_changed); the platform clears the marks
+    // when it presents (clear_marks).
+    ColumnSpan changed[max_rows];
     // Row by row: cells[row * columns + column].
     Cell cells[max_columns * max_rows];
 };
+
+// Widens the row's mark to take in the columns [first, end) as well.
+inline void mark_changed(Screen& screen, std::uint16_t row, std::uint16_t first,
+                         std::uint16_t end) {
+    ColumnSpan& mark = screen.changed[row];
+    if (mark.first == mark.end) {
+        mark = {first, end};
+        return;
+    }
+    if (first < mark.first) mark.first = first;
+    if (end > mark.end) mark.end = end;
+}
+
+// Reports a clear of the whole screen in `attribute`, whose blanks the caller has written:
+// every cell written before it is one of them now, so only the marks of cells written after
+// it are of use.
+inline void mark_cleared(Screen& screen, std::uint8_t attribute) {
+    screen.clear_pending = true;
+    screen.cleared_attribute = attribute;
+    for (std::uint16_t row = 0; row < screen.rows; ++row)
+        screen.changed[row] = {0, 0};
+}
+
+// What a present has shown is no longer pending: the one place that forgets the grid's
+// scrolls, its clear and its marks.
+inline void clear_marks(Screen& screen) {
+    screen.pending_scrolls = 0;
+    screen.clear_pending = false;
+    for (std::uint16_t row = 0; row < screen.rows; ++row)
+        screen.changed[row] = {0, 0};
+}
 
 // Takes the terminal over (raw input) and keeps `screen` as the grid that every present
 // shows from then on; sets its columns and rows to the terminal's size, 80x25 where it
@@ -95,10 +161,10 @@ void leave_terminal();
 void watch_break_key(volatile std::sig_atomic_t* break_pending);
 
 // The grid is ready to be seen. The terminal is brought up to date with it (the cells that
-// differ, then the cursor, in one write, clearing the grid's pending_scrolls and
-// changed_rows) before the program next waits for a key, pauses, leaves the terminal or
-// writes to a standard stream: the moments a user can see the screen.
-void present();
+// differ, then the cursor, in one write, clearing the grid's marks) before the program next
+// waits for a key, pauses, leaves the terminal or writes to a standard stream: the moments a
+// user can see the screen.
+void screen_ready();
 // A short beep, sent with the next present.
 void beep();
 

@@ -9,26 +9,12 @@
 namespace posix {
 namespace {
 
-// A terminal that takes no more has gone away.
-void send_or_hang_up(void*, const std::uint8_t* bytes, std::size_t count) {
-    if (!write_fully(state.descriptor, bytes, count)) end_on_hang_up();
-}
-
-// On the way out the terminal may already have gone, and a failed write must not start
-// another way out: what does not go is dropped.
-void send_on_leaving(void*, const std::uint8_t* bytes, std::size_t count) {
-    write_fully(state.descriptor, bytes, count);
-}
-
-constexpr terminal::ByteSink terminal_sink{nullptr, send_or_hang_up};
-constexpr terminal::ByteSink leaving_sink{nullptr, send_on_leaving};
-
 void forget_and_repaint() {
     std::uint16_t columns = 0;
     std::uint16_t rows = 0;
     measure_size(columns, rows);
-    terminal::forget_view(state.session.view, columns, rows);
-    terminal::present(state.session, terminal_sink);
+    terminal::forget_view(session.view, columns, rows);
+    terminal::render(session);
 }
 
 // The terminal goes back to the user's settings while stopped. The process goes on here after
@@ -46,17 +32,17 @@ void suspend() {
 // program could not see (SIGSTOP), when the settings are still raw but the screen may have
 // been drawn over.
 void resume() {
-    if (state.session.held == 0 && !state.suspended) return;
+    if (session.terminal_taken == 0 && !state.suspended) return;
     if (!wait_for_foreground()) {
         stop_with_suspend_signal();
         if (!in_foreground()) {
-            state.session.held = 0;
+            session.terminal_taken = 0;
             state.suspended = true;
             return;
         }
     }
     state.suspended = false;
-    state.session.held = 1;
+    session.terminal_taken = 1;
     enter_raw_mode();
 }
 
@@ -68,25 +54,32 @@ bool colours_unwanted() {
 
 }  // namespace
 
-constinit const terminal::Display terminal_display = terminal::rendered_display(terminal_sink);
+void write_to_terminal(const std::uint8_t* bytes, std::size_t count) {
+    if (!write_fully(state.descriptor, bytes, count) && session.leaving == 0) end_on_hang_up();
+}
+
+void present_after_events(terminal::Session&) {
+    handle_terminal_events();
+    terminal::render(session);
+}
 
 void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character) {
     terminal::TypedTable typed{};
-    const bool translating = choose_charset(state.session.glyphs, typed);
-    state.session.view.colourless = colours_unwanted();
-    terminal::start_session(state.session, columns, rows, erase_character,
+    const bool translating = choose_charset(session.glyphs, typed);
+    session.view.colourless = colours_unwanted();
+    terminal::start_session(session, terminal::platform_device, columns, rows, erase_character,
                             translating ? &typed : nullptr);
 }
 
 bool send_last_screen() {
-    return terminal::leave(state.session, leaving_sink);
+    return terminal::leave(session);
 }
 
 void handle_terminal_events() {
     bool repaint = false;
     if (state.events.suspend != 0) {
         state.events.suspend = 0;
-        if (state.session.held != 0) suspend();
+        if (session.terminal_taken != 0) suspend();
     }
     if (state.events.resumed != 0) {
         state.events.resumed = 0;
@@ -97,22 +90,7 @@ void handle_terminal_events() {
         state.events.resized = 0;
         repaint = true;
     }
-    if (repaint && state.session.held != 0) forget_and_repaint();
+    if (repaint && session.terminal_taken != 0) forget_and_repaint();
 }
 
 }  // namespace posix
-
-namespace platform {
-
-// Before the terminal is taken over, and once it has been left, nothing is drawn: the
-// screen then belongs to the user's shell.
-void present() {
-    posix::handle_terminal_events();
-    terminal::request_present(posix::state.session);
-}
-
-void beep() {
-    posix::state.session.bell_pending = true;
-}
-
-}  // namespace platform

@@ -1,8 +1,9 @@
 // The process's own standard streams and its end.
 
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "posix/state.h"
@@ -24,19 +25,20 @@ sigset_t set_of_write_failure_signals() {
 }
 
 // Takes back what a failed write raised while the signals were blocked, so that unblocking
-// them delivers nothing; a signal that was blocked already is left for its owner.
+// them delivers nothing; a signal that was blocked already is left for its owner. Only a
+// signal found pending is waited for, so the wait returns at once.
 void drop_raised(const sigset_t& blocked_before) {
     sigset_t pending;
     sigemptyset(&pending);
     sigpending(&pending);
-    const timespec no_wait{};
     for (const int signal : write_failure_signals) {
         if (sigismember(&blocked_before, signal) != 0 || sigismember(&pending, signal) == 0)
             continue;
         sigset_t one;
         sigemptyset(&one);
         sigaddset(&one, signal);
-        retry_interrupted([&] { return sigtimedwait(&one, nullptr, &no_wait); });
+        int taken = 0;
+        sigwait(&one, &taken);
     }
 }
 
@@ -66,6 +68,13 @@ int write_quietly(int descriptor, const void* bytes, std::size_t count) {
     return error;
 }
 
+// Standard output carries the run-time error report and the help. Where it takes no more (a
+// closed pipe, a full disk) the rest is given up, and the process still ends as it was going
+// to rather than by the signal the failed write raises; the caller learns why.
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count) {
+    return write_quietly(stream == 1 ? STDOUT_FILENO : STDERR_FILENO, bytes, count);
+}
+
 }  // namespace posix
 
 namespace platform {
@@ -77,21 +86,9 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-// Standard output carries the run-time error report and the help. Where it takes no more (a
-// closed pipe, a full disk) the rest is given up, and the process still ends as it was going
-// to rather than by the signal the failed write raises; the caller learns why.
-int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(posix::state.session, posix::terminal_display);
-    return posix::write_quietly(STDOUT_FILENO, bytes, count);
-}
-
-void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(posix::state.session, posix::terminal_display);
-    posix::write_quietly(STDERR_FILENO, bytes, count);
-}
-
-void set_end_note(const std::uint8_t* bytes, std::size_t count) {
-    terminal::keep_end_note(posix::state.session, bytes, count);
+// The process's own environment.
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
 }
 
 // Everything was written unbuffered already, and nothing registered to run at exit may run

@@ -4,7 +4,6 @@
 // program's own flow.
 
 #include <fcntl.h>
-#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,23 +37,13 @@ constexpr int ended_at_once_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
 // What the terminal's own settings send for a key: interrupt, quit, suspend.
 constexpr int keyboard_signals[] = {SIGINT, SIGQUIT, SIGTSTP};
 
-// Wakes every wait, also one about to begin: a pause by its end moved to the clock's
-// beginning, which a sleep not yet begun then reads; a key read by the keys' descriptor made
-// non-blocking, which a read not yet begun then finds, and one begun finds once the signal
-// has interrupted and restarted it; a wait on the epoll set by the self-pipe.
+// Wakes the wait under way, or the next one, which finds the byte in the self-pipe at once.
+// A full pipe already holds a wake-up, so a failed write loses nothing.
 void wake() {
     const int saved_errno = errno;
-    state.pause_end.tv_sec = 0;
-    if (state.keys >= 0) {
-        state.keys_woken = 1;
-        fcntl(state.keys, F_SETFL, O_NONBLOCK);
-    }
-    if (state.wake_write >= 0) {
-        const std::uint8_t byte = 0;
-        // A full pipe already holds a wake-up, so a failed write loses nothing.
-        [[maybe_unused]] const ssize_t ignored =
-            retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
-    }
+    const std::uint8_t byte = 0;
+    [[maybe_unused]] const ssize_t ignored =
+        retry_interrupted([&] { return write(state.wake_write, &byte, 1); });
     errno = saved_errno;
 }
 
@@ -64,8 +53,8 @@ void wake() {
 // background the terminal is left alone: it is the foreground job's, and a change from there
 // would stop the process instead of ending it.
 void give_terminal_back() {
-    if (state.session.held == 0) return;
-    state.session.held = 0;
+    if (session.terminal_taken == 0) return;
+    session.terminal_taken = 0;
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.user_settings); });
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
@@ -102,7 +91,7 @@ void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
 
 void on_break_key(int) {
     if (state.break_pending != nullptr) *state.break_pending = 1;
-    state.session.keyboard.break_key = 1;
+    session.keyboard.break_key = 1;
     wake();
 }
 
@@ -161,28 +150,18 @@ bool signal_ignored(int signal) {
     return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
 }
 
-void open_wake_pipe() {
+// Neither end blocks: a handler's write never waits for a full pipe, and the drain stops
+// when it is empty.
+bool open_wake_pipe() {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (pipe(ends) != 0) return false;
+    for (const int end : ends) {
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
     state.wake_read = ends[0];
     state.wake_write = ends[1];
-}
-
-int open_wait_set(int descriptor) {
-    const int set = epoll_create1(EPOLL_CLOEXEC);
-    if (set < 0) return -1;
-    const int watched_descriptors[] = {descriptor, state.wake_read};
-    for (const int watched : watched_descriptors) {
-        if (watched < 0) continue;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = watched;
-        if (epoll_ctl(set, EPOLL_CTL_ADD, watched, &event) != 0) {
-            close(set);
-            return -1;
-        }
-    }
-    return set;
+    return true;
 }
 
 // Suspend and continue from outside (kill -TSTP, kill -STOP, the shell's fg and bg), a
@@ -238,8 +217,10 @@ void take_over_ending_signals(std::uint8_t end_status) {
     handing_on.sa_flags = SA_SIGINFO;
     for (const int signal : posix::handed_on_signals)
         posix::install_unless_ignored(signal, handing_on);
+#ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         posix::install_unless_ignored(signal, handing_on);
+#endif
 }
 
 void put_back_signal_handling() {

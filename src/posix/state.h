@@ -3,18 +3,16 @@
 // The POSIX platform's one state record and what its parts share. Everything lives in static
 // storage with constant initialisation, so it is there before the first signal can arrive and
 // stays until the process has ended: no constructor runs first, no destructor runs last. Every
-// member starts as zero bytes, so the record, most of it the terminal's view and the output
-// buffer, takes no room in the program file and no page until it is used.
+// member starts as zero bytes, as the shared session does, so neither takes room in the
+// program file or a page before it is used.
 
 #include <termios.h>
-#include <time.h>
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "posix/warm_code.h"
 #include "terminal/session.h"
 
 namespace posix {
@@ -53,11 +51,9 @@ struct EarlierHandling {
 
 struct State {
     // ---- The terminal ------------------------------------------------------------------
-    // /dev/tty, so that redirected standard streams do not matter; -1 before it is open.
+    // /dev/tty, so that redirected standard streams do not matter, for the screen and the
+    // keys; -1 before it is open.
     Descriptor descriptor;
-    // /dev/tty opened once more, for the keys alone: a handler makes this one non-blocking to
-    // wake a key wait (see wake), which the writes through `descriptor` must never find.
-    Descriptor keys;
     // As found at start, put back byte for byte on every way out.
     termios user_settings{};
     // The program itself gave the terminal back for a suspend, or found itself continued in
@@ -72,48 +68,26 @@ struct State {
     std::uint8_t end_status = 0;
 
     // ---- Signals -----------------------------------------------------------------------
-    // The self-pipe: handlers write a byte so that a wait on the epoll set wakes up.
+    // The self-pipe: handlers write a byte so that the wait (wait.cpp) wakes up.
     Descriptor wake_read;
     Descriptor wake_write;
-    // The end of the pause being slept, where the sleep reads it. A handler sets it to the
-    // clock's beginning, so that a sleep about to start returns at once.
-    timespec pause_end{};
-    // A handler has made `keys` non-blocking; the next key wait makes it blocking again.
-    volatile std::sig_atomic_t keys_woken = 0;
-    // What a key wait with a time limit, or one without the terminal, sleeps on: an epoll set
-    // of the keys and the self-pipe. Kept from the start rather than handed to poll at every
-    // wait, whose setting up and taking down of the watches costs more than the wait's own
-    // system call.
-    Descriptor key_wait;
     // What the handlers recorded, acted on by handle_terminal_events; the pipe only wakes.
     Events events;
     // The console's flag, set by the break key's handler.
     volatile std::sig_atomic_t* break_pending = nullptr;
 
-    // ---- The program's code ------------------------------------------------------------
-    // Found at the start, and asked back into the caches at every wake-up (see warm_code).
-    CodeSpan code;
-
-    // ---- What every platform shares ------------------------------------------------------
-    // The grid, the renderer's record and the typed bytes. Its `held` is set while raw mode
-    // is (or may be) in force: the signal handlers read it to decide whether there is anything
-    // to put back.
-    terminal::Session session;
-
     // ---- Read only at the start and on the way out -----------------------------------------
     // By signal number: what every signal the program handles had before, put back by
-    // put_back_signal_handling, or by a handler that hands its signal on. Last, so that these
-    // ten kilobytes do not stand between the parts above that every present and every key
-    // reads, which then share a page or two.
+    // put_back_signal_handling, or by a handler that hands its signal on.
     EarlierHandling earlier_handling[NSIG] = {};
 };
 
 extern constinit State state;
 
-// Something a handler recorded that the program's flow acts on before it sleeps again.
-inline bool event_recorded() {
-    return state.events.suspend != 0 || state.events.resumed != 0 || state.events.resized != 0;
-}
+// What every platform shares: the grid, the renderer's record and the typed bytes. Its
+// `terminal_taken` is set while raw mode is (or may be) in force: the signal handlers read it
+// to decide whether there is anything to put back.
+inline constexpr terminal::Session& session = terminal::platform_session;
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes every byte, going on after interruptions and short writes; false when the
@@ -125,6 +99,8 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // and the process ends as it was going to. Returns 0, or the errno of the write that failed.
 // Safe in a signal handler that blocks every signal.
 int write_quietly(int descriptor, const void* bytes, std::size_t count);
+// Standard output (1) or error (2), as write_quietly (terminal::Device).
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count);
 
 // ---- terminal.cpp ------------------------------------------------------------------------
 // Raw mode on and off, from and back to `user_settings`, in the program's own flow (a handler
@@ -146,17 +122,11 @@ void measure_size(std::uint16_t& columns, std::uint16_t& rows);
 // Safe in a signal handler.
 void write_end_note();
 
-// ---- keyboard.cpp ------------------------------------------------------------------------
-// The keys' descriptor and the epoll set; false where they cannot be made.
-bool open_key_wait();
-
 // ---- signals.cpp -------------------------------------------------------------------------
 // The signal's handling now is to ignore it.
 bool signal_ignored(int signal);
-void open_wake_pipe();
-// An epoll set that wakes when `descriptor` or the self-pipe has something to read; -1 where
-// it cannot be made.
-int open_wait_set(int descriptor);
+// The self-pipe; false where it cannot be made.
+bool open_wake_pipe();
 void watch_terminal_signals();
 // Stops the process by SIGTSTP at its default action, as a suspend that the program did not
 // catch would; returns once it is continued.
@@ -169,14 +139,17 @@ void drain_wakeups();
 void hold_keyboard_signals();
 
 // ---- output.cpp --------------------------------------------------------------------------
-// The grid to the terminal through the renderer; a terminal that takes no more has gone away.
-extern const terminal::Display terminal_display;
+// The device's write and present (terminal::Device). A terminal that takes no more has gone
+// away, unless it is being left already (the session's `leaving`); a present acts on what the
+// handlers recorded first, so that one after a resize or a continue is the repaint alone.
+void write_to_terminal(const std::uint8_t* bytes, std::size_t count);
+void present_after_events(terminal::Session& session);
 // Chooses the glyphs and the typed bytes' translation for the locale, and starts with a
 // terminal whose contents are unknown.
 void start_output(std::uint16_t columns, std::uint16_t rows, std::uint8_t erase_character);
 // Brings the terminal up to date with the grid and resets the pen and the cursor's
 // visibility, on the way out or into a suspend; a terminal that has gone is left alone. False,
-// sending nothing, when the terminal is not held.
+// sending nothing, when the terminal is not taken.
 bool send_last_screen();
 // Acts on what the signal handlers recorded: a suspend, a continue, a resize. A continue or
 // a resize repaints the whole window from the grid.

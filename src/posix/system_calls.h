@@ -4,10 +4,10 @@
 // call itself, so that a unit test can drive them with scripted calls (an interruption, a
 // short write, a write that takes nothing) without touching the machine's.
 //
-// The signal handlers only set flags and wake the waits (see wake), so an interrupted read,
-// write or terminal change has done nothing and is simply made again. The waits themselves
-// (epoll_wait, clock_nanosleep) are not retried blindly: there an interruption is news to act
-// on, and their loops wait again for what is left of the time.
+// The signal handlers only set flags and wake the wait (see wake), so an interrupted read,
+// write or terminal change has done nothing and is simply made again. The wait itself
+// (select) is not retried blindly: there an interruption is news to act on, and its callers
+// wait again for what is left of the time.
 //
 // Only plain loops and errno: safe in a signal handler too.
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,20 +22,13 @@ constinit State state;
 
 namespace {
 
-constexpr std::string_view no_terminal_message =
-    "outflow: no terminal: this program needs an interactive terminal\n";
-constexpr std::string_view dumb_terminal_message =
-    "outflow: the terminal (TERM=dumb) cannot place the cursor, which this program needs\n";
-constexpr std::string_view background_message =
-    "outflow: the terminal belongs to another job: run this program in the foreground\n";
-
 [[noreturn]] void end_before_start(std::string_view message) {
     write_quietly(STDERR_FILENO, message.data(), message.size());
     _exit(platform::no_terminal_status);
 }
 
 [[noreturn]] void end_without_terminal() {
-    end_before_start(no_terminal_message);
+    end_before_start(session.texts->no_terminal);
 }
 
 bool terminal_is_dumb() {
@@ -127,8 +121,8 @@ bool wait_for_foreground() {
 }
 
 void write_end_note() {
-    if (state.session.end_note_length == 0) return;
-    write_quietly(STDERR_FILENO, state.session.end_note, state.session.end_note_length);
+    if (session.end_note_length == 0) return;
+    write_quietly(STDERR_FILENO, session.end_note, session.end_note_length);
 }
 
 }  // namespace posix
@@ -142,18 +136,18 @@ using posix::state;
 // program waits stopped until it is in the foreground, and only then reads the settings to
 // put back: until then they are the shell's, which may be in the middle of editing a line.
 void open_terminal(Screen& screen) {
-    state.session.screen = &screen;
+    posix::session.screen = &screen;
     if (state.descriptor >= 0) {
         posix::measure_size(screen.columns, screen.rows);
         return;
     }
     // Checked before /dev/tty is opened, so that such a terminal is never touched.
-    if (posix::terminal_is_dumb()) posix::end_before_start(posix::dumb_terminal_message);
+    if (posix::terminal_is_dumb()) posix::end_before_start(posix::session.texts->dumb_terminal);
     const int descriptor =
         posix::retry_interrupted([] { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); });
     if (descriptor < 0) posix::end_without_terminal();
     state.descriptor = descriptor;
-    if (!posix::wait_for_foreground()) posix::end_before_start(posix::background_message);
+    if (!posix::wait_for_foreground()) posix::end_before_start(posix::session.texts->background);
     // Not retried: tcgetattr never waits, so it has no EINTR to give.
     termios found{};
     if (tcgetattr(descriptor, &found) != 0) {
@@ -162,9 +156,8 @@ void open_terminal(Screen& screen) {
         posix::end_without_terminal();
     }
     state.user_settings = found;
-    state.code = posix::find_code();
-    posix::open_wake_pipe();
-    if (!posix::open_key_wait()) {
+    // select() watches descriptors below FD_SETSIZE alone.
+    if (!posix::open_wake_pipe() || state.wake_read >= FD_SETSIZE || descriptor >= FD_SETSIZE) {
         state.descriptor = -1;
         close(descriptor);
         posix::end_without_terminal();
@@ -173,10 +166,10 @@ void open_terminal(Screen& screen) {
     posix::start_output(screen.columns, screen.rows, found.c_cc[VERASE]);
     // Set before the change, so a signal in between puts back settings that were never
     // changed rather than leaving raw ones behind.
-    state.session.held = 1;
+    posix::session.terminal_taken = 1;
     posix::watch_terminal_signals();
     if (!posix::enter_raw_mode()) {
-        state.session.held = 0;
+        posix::session.terminal_taken = 0;
         put_back_signal_handling();
         state.descriptor = -1;
         close(descriptor);
@@ -194,10 +187,10 @@ void finish_screen() {
 // The drain of TCSADRAIN lets whatever went out after the last screen (the report) reach the
 // terminal under the program's own settings, so that a Ctrl-S typed now holds nothing.
 void leave_terminal() {
-    if (state.session.held == 0) return;
+    if (posix::session.terminal_taken == 0) return;
     if (!state.screen_finished) posix::send_last_screen();
     posix::leave_raw_mode();
-    state.session.held = 0;
+    posix::session.terminal_taken = 0;
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
+
+#include "terminal/differing_cells.h"
 
 namespace terminal {
 namespace {
@@ -20,9 +21,6 @@ constexpr std::uint8_t blink_bit = 0x80;
 // A terminal numbers its colours red first, the PC blue first: bits 0 and 2 swap.
 constexpr std::uint8_t terminal_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Erasing the whole screen costs its own sequence and the pen; below this many cells saved
-// it does not pay.
-constexpr std::size_t erase_overhead = 12;
 // Reprinting cells to move right pays only over a short run; beyond it a motion is shorter.
 constexpr std::uint16_t longest_reprint = 8;
 constexpr std::size_t impossible = static_cast<std::size_t>(-1);
@@ -63,7 +61,7 @@ Piece control_sequence(unsigned parameter, std::uint8_t final_byte) {
     return piece;
 }
 
-// A few bytes at most: callers pick a control sequence beyond four.
+// A few bytes at most: callers pick a control sequence where that is shorter.
 Piece repeated(std::uint8_t byte, unsigned count) {
     Piece piece;
     for (unsigned index = 0; index < count; ++index)
@@ -117,13 +115,6 @@ bool shows(const ViewCell& shown, const platform::Cell& wanted) {
     if (face_of(shown) == face_of(wanted)) return shown.known;
     return shown.known && shown.byte == wanted.byte &&
            looks_alike(wanted.byte, shown.attribute, wanted.attribute);
-}
-
-// The rows a render compares with the record: those written since the last present. Every
-// other row was brought up to date then and has not changed since, unless the record itself
-// is in doubt.
-bool row_to_compare(const Render& render, std::uint16_t row) {
-    return render.view.every_row_in_doubt || render.screen.changed_rows[row];
 }
 
 void send(Render& render, const Piece& piece) {
@@ -214,8 +205,8 @@ Piece vertical_motion(std::uint16_t from, std::uint16_t to) {
     const Piece absolute = control_sequence(to + 1u, 'd');
     if (to < from) return shorter(control_sequence(from - to, 'A'), absolute);
     const unsigned down = to - from;
-    const Piece line_feeds = down <= 4 ? repeated(line_feed, down) : control_sequence(down, 'B');
-    return shorter(shorter(line_feeds, control_sequence(down, 'B')), absolute);
+    const Piece relative = control_sequence(down, 'B');
+    return shorter(down <= relative.length ? repeated(line_feed, down) : relative, absolute);
 }
 
 Piece horizontal_motion(std::uint16_t from, std::uint16_t to) {
@@ -224,8 +215,8 @@ Piece horizontal_motion(std::uint16_t from, std::uint16_t to) {
     const Piece absolute = control_sequence(to + 1u, 'G');
     if (to > from) return shorter(control_sequence(to - from, 'C'), absolute);
     const unsigned left = from - to;
-    const Piece backspaces = left <= 4 ? repeated(backspace, left) : control_sequence(left, 'D');
-    return shorter(shorter(backspaces, control_sequence(left, 'D')), absolute);
+    const Piece relative = control_sequence(left, 'D');
+    return shorter(left <= relative.length ? repeated(backspace, left) : relative, absolute);
 }
 
 // The bytes that print cells [from, to) of a row again as they stand, moving the cursor over
@@ -323,17 +314,27 @@ void move_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
 
 // ---- Cells ---------------------------------------------------------------------------------
 
-// After the terminal's last column a terminal waits to wrap, and terminals differ in where
-// they then say the cursor is; only an absolute position is certain from there.
-void draw_cell(Render& render, std::uint16_t column, std::uint16_t row) {
-    const platform::Cell& cell = grid_cell(render, column, row);
+// The cells from `column` on that differ, drawn one after another until one shows as the grid
+// has it or `end` comes: the cursor is placed once and the pen changed only where the
+// attribute changes. Returns the column after the run. After the terminal's last column a
+// terminal waits to wrap, and terminals differ in where they then say the cursor is; only an
+// absolute position is certain from there.
+std::uint16_t draw_run(Render& render, std::uint16_t column, std::uint16_t row, std::uint16_t end) {
     move_cursor(render, column, row);
-    set_pen(render, cell.attribute);
-    append_bytes(render.output, render.glyphs.bytes[cell.byte], render.glyphs.lengths[cell.byte]);
-    view_cell(render, column, row) = {cell.byte, cell.attribute, true};
+    ViewCell* shown = &view_cell(render, 0, row);
+    const platform::Cell* wanted = &grid_cell(render, 0, row);
+    do {
+        const platform::Cell cell = wanted[column];
+        set_pen(render, cell.attribute);
+        append_bytes(render.output, render.glyphs.bytes[cell.byte],
+                     render.glyphs.lengths[cell.byte]);
+        shown[column] = {cell.byte, cell.attribute, true};
+        ++column;
+    } while (column < end && !shows(shown[column], wanted[column]));
     TerminalView& view = render.view;
-    ++view.cursor_column;
-    if (view.cursor_column >= view.columns) view.cursor_known = false;
+    view.cursor_column = column;
+    if (column >= view.columns) view.cursor_known = false;
+    return column;
 }
 
 // Many terminals draw the cursor in the colours of the cell under it, so there a blank's
@@ -341,34 +342,33 @@ void draw_cell(Render& render, std::uint16_t column, std::uint16_t row) {
 void make_cursor_cell_exact(Render& render, std::uint16_t column, std::uint16_t row) {
     const ViewCell& shown = view_cell(render, column, row);
     if (shown.attribute != grid_cell(render, column, row).attribute) {
-        draw_cell(render, column, row);
+        draw_run(render, column, row, column + 1);
     }
 }
 
-// The first column from `column` on where the terminal does not show the grid's cell, or
-// `columns`. A loop of its own, with no drawing in it to reload everything after.
-std::uint16_t next_difference(const ViewCell* shown, const platform::Cell* wanted,
-                              std::uint16_t column, std::uint16_t columns) {
-    while (column < columns && shows(shown[column], wanted[column]))
-        ++column;
-    return column;
+// The cells a render compares with the record in each row: those written since the last
+// present, or since the clear that the render erased. Every other cell was brought up to date
+// then and has not changed since, unless the record itself has changed as a whole, forgotten
+// or scrolled: then every cell is.
+platform::ColumnSpan cells_to_compare(const Render& render, std::uint16_t row, bool every_cell) {
+    if (every_cell) return {0, render.columns};
+    return within(render.screen.changed[row], render.columns);
 }
 
-// The columns [first, end) of a row that hold every cell the terminal may not show as the
-// grid has it; first == end where there is none.
-struct DifferingSpan {
-    std::uint16_t first;
-    std::uint16_t end;
-};
-
-void draw_differences(Render& render, const DifferingSpan* spans) {
+// Drawing a cell makes that cell show and no other stop showing (moving the cursor by
+// printing cells again prints what they already show), so the cells to draw are those that
+// differed before the first was drawn.
+void draw_differences(Render& render, bool every_cell) {
     for (std::uint16_t row = 0; row < render.rows; ++row) {
-        const DifferingSpan span = spans[row];
+        const platform::ColumnSpan marked = cells_to_compare(render, row, every_cell);
+        if (marked.first == marked.end) continue;
         const ViewCell* shown = &view_cell(render, 0, row);
         const platform::Cell* wanted = &grid_cell(render, 0, row);
-        for (std::uint16_t column = next_difference(shown, wanted, span.first, span.end);
-             column < span.end; column = next_difference(shown, wanted, column + 1, span.end)) {
-            draw_cell(render, column, row);
+        const platform::ColumnSpan differing = differing_cells(shown, wanted, marked, shows);
+        for (std::uint16_t column = differing.first; column < differing.end;) {
+            column = shows(shown[column], wanted[column])
+                         ? column + 1
+                         : draw_run(render, column, row, differing.end);
         }
     }
 }
@@ -423,169 +423,48 @@ void shift_view(Render& render, std::uint16_t scrolls) {
 }
 
 // The terminal scrolls along with the grid only when that leaves more of it right than not
-// scrolling does; otherwise the differing cells are drawn as they are. After a scroll every
-// row of the record has moved, so every row is compared.
-void follow_scrolls(Render& render) {
+// scrolling does; otherwise the differing cells are drawn as they are. True when it scrolled.
+bool follow_scrolls(Render& render) {
     const std::uint16_t scrolls = render.screen.pending_scrolls;
-    if (scrolls == 0 || scrolls >= render.rows) return;
-    if (matches_after_scroll(render, scrolls) <= matches_after_scroll(render, 0)) return;
+    if (scrolls == 0 || scrolls >= render.rows) return false;
+    if (matches_after_scroll(render, scrolls) <= matches_after_scroll(render, 0)) return false;
     send_scroll(render, scrolls);
     shift_view(render, scrolls);
-    render.view.every_row_in_doubt = true;
+    return true;
 }
 
 // ---- Erasing -------------------------------------------------------------------------------
 
-// Sets the first `columns` cells of the first `rows` rows of the record to one cell: that
-// cell, copied onto the rest of its row in blocks that double, then that row onto the others.
-// A few copies instead of a store for each three-byte cell.
-void fill_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows, ViewCell cell) {
-    view.cells[0] = cell;
-    for (std::size_t filled = 1; filled < columns; filled *= 2)
-        std::memcpy(view.cells + filled, view.cells,
-                    std::min<std::size_t>(filled, columns - filled) * sizeof(ViewCell));
-    for (std::uint16_t row = 1; row < rows; ++row)
-        std::memcpy(view.cells + view_index(view, 0, row), view.cells, columns * sizeof(ViewCell));
+// Every cell of the record the same: its first row cell by cell, then that row copied onto
+// the others whole.
+void fill_view(TerminalView& view, ViewCell cell) {
+    std::fill_n(view.cells, view.columns, cell);
+    for (std::uint16_t row = 1; row < view.rows; ++row)
+        std::memcpy(view.cells + view_index(view, 0, row), view.cells,
+                    view.columns * sizeof(ViewCell));
 }
 
-// The background most blanks of the grid have, and the commonest attribute among them.
-struct BlankCount {
-    std::uint8_t background;
-    std::uint8_t attribute;
-    std::size_t cells;
-};
-
-BlankCount commonest_blanks(const std::uint32_t (&blanks)[256]) {
-    std::size_t by_background[8] = {};
-    for (unsigned attribute = 0; attribute < 256; ++attribute)
-        by_background[(attribute & background_bits) >> 4] += blanks[attribute];
-    const auto background = static_cast<std::uint8_t>(
-        std::max_element(by_background, by_background + 8) - by_background);
-    BlankCount count{background, static_cast<std::uint8_t>(background << 4), 0};
-    for (unsigned attribute = 0; attribute < 256; ++attribute) {
-        if ((attribute & background_bits) >> 4 == background &&
-            blanks[attribute] > blanks[count.attribute])
-            count.attribute = static_cast<std::uint8_t>(attribute);
-    }
-    count.cells = by_background[background];
-    return count;
+// The pen to erase in: the clear's background, and no blink. An erase gives every cell the
+// pen's background (ECMA-48, and xterm's "bce"); whether the pen's blink goes with it,
+// terminals do not agree. The foreground stays what it is, so that only what differs is
+// sent.
+std::uint8_t erase_pen(const TerminalView& view, std::uint8_t cleared) {
+    const std::uint8_t foreground = view.pen_known ? view.pen : cleared;
+    return static_cast<std::uint8_t>((foreground & 0x0F) | (cleared & background_bits));
 }
 
-// The cells of the compared rows that differ from the record, how many of those are blanks,
-// by background, and where in each row of the render they lie, so that drawing them looks
-// nowhere else. Drawing a cell makes that cell show and no other cell stop showing (moving
-// the cursor by printing cells again prints what they already show), so the cells to draw
-// are the ones counted.
-struct Differences {
-    std::size_t cells = 0;
-    std::size_t blanks[8] = {};               // not counted while the record knows no cell
-    DifferingSpan spans[platform::max_rows];  // for the render's rows only
-};
-
-Differences count_differences(Render& render) {
-    Differences differences;
-    if (render.view.nothing_known) {
-        differences.cells = std::size_t{render.rows} * render.columns;
-        std::fill(differences.spans, differences.spans + render.rows,
-                  DifferingSpan{0, render.columns});
-        return differences;
-    }
-    for (std::uint16_t row = 0; row < render.rows; ++row) {
-        DifferingSpan& span = differences.spans[row];
-        span = {0, 0};
-        if (!row_to_compare(render, row)) continue;
-        const ViewCell* shown = &view_cell(render, 0, row);
-        const platform::Cell* wanted = &grid_cell(render, 0, row);
-        // After the first difference the cells are taken in one loop rather than a search for
-        // each: after a clear or a scroll, most of a row may differ.
-        const std::uint16_t first = next_difference(shown, wanted, 0, render.columns);
-        std::uint16_t end = first;
-        for (std::uint16_t column = first; column < render.columns; ++column) {
-            const platform::Cell& cell = wanted[column];
-            if (shows(shown[column], cell)) continue;
-            end = column + 1;
-            ++differences.cells;
-            if (cell.byte == blank) ++differences.blanks[(cell.attribute & background_bits) >> 4];
-        }
-        span = {first, end};
-    }
-    return differences;
-}
-
-// An erase spares drawing only the differing blanks of its background, and every other
-// differing cell is drawn all the same: unless those blanks outweigh the erase's own cost it
-// cannot pay, whatever the rest of the screen holds. Typing and text never get that far,
-// so the whole grid is counted only after a clear, or when the record knows no cell.
-bool erase_could_pay(const Render& render, const Differences& differences) {
-    return render.view.nothing_known ||
-           *std::max_element(differences.blanks, differences.blanks + 8) > erase_overhead;
-}
-
-// What an erase would leave to draw in each row: its cells other than blanks, and which
-// backgrounds its blanks have (bit b for background b, bit b + 8 for it with blink). After an
-// erase in one background the cells to draw lie among the first, or anywhere in a row that
-// also has blanks of another background.
-struct RowAfterErase {
-    DifferingSpan non_blanks;
-    std::uint16_t blank_backgrounds;
-};
-
-struct AfterErase {
-    BlankCount most;    // the erase's background, where the most blanks have it
-    std::size_t cells;  // the cells it would leave to draw
-    RowAfterErase rows[platform::max_rows];  // for the render's rows only
-};
-
-void count_what_erase_leaves(Render& render, AfterErase& after) {
-    std::uint32_t blanks[256] = {};  // a grid holds at most 65,536 cells
-    for (std::uint16_t row = 0; row < render.rows; ++row) {
-        const platform::Cell* cells = &grid_cell(render, 0, row);
-        std::uint16_t first = render.columns;
-        std::uint16_t end = 0;
-        unsigned backgrounds = 0;
-        for (std::uint16_t column = 0; column < render.columns; ++column) {
-            const platform::Cell cell = cells[column];
-            if (cell.byte == blank) {
-                ++blanks[cell.attribute];
-                backgrounds |= 1u << (cell.attribute >> 4);
-            } else {
-                first = std::min(first, column);
-                end = column + 1;
-            }
-        }
-        after.rows[row] = {first < end ? DifferingSpan{first, end} : DifferingSpan{0, 0},
-                           static_cast<std::uint16_t>(backgrounds)};
-    }
-    after.most = commonest_blanks(blanks);
-    after.cells = std::size_t{render.rows} * render.columns - after.most.cells;
-}
-
-// Erasing the screen fills it with blanks on the pen's background (ECMA-48 erases in the
-// current background); it pays when it leaves much less to draw than there is now. The
-// erase goes from the home position down, which is shorter than erasing all of it and then
-// homing the cursor, where the console's clear leaves it. After it every cell of the record
-// is a blank of that background, and the cells to draw are those the count of what it leaves
-// found.
-void erase_when_shorter(Render& render, Differences& differences) {
-    if (!erase_could_pay(render, differences)) return;
-    AfterErase after;
-    count_what_erase_leaves(render, after);
-    if (after.cells + erase_overhead >= differences.cells) return;
-
+// Where the console cleared its window, or the terminal shows nothing known, the terminal is
+// erased in the background of the clear, from the home position down: shorter than erasing
+// all of it and then homing the cursor, where a clear leaves it. Scrolls made before the
+// clear are of no more use.
+void erase_screen(Render& render) {
     TerminalView& view = render.view;
-    if (!view.pen_known || (view.pen & background_bits) >> 4 != after.most.background)
-        set_pen(render, after.most.attribute);
+    set_pen(render, erase_pen(view, render.screen.cleared_attribute));
     move_cursor(render, 0, 0);
     static constexpr std::uint8_t erase_below[] = {escape, '[', 'J'};
     append_bytes(render.output, erase_below, sizeof erase_below);
-    fill_view(view, render.columns, render.rows, ViewCell{blank, view.pen, true});
-    const unsigned erased_background = 0x0101u << after.most.background;
-    for (std::uint16_t row = 0; row < render.rows; ++row) {
-        const RowAfterErase& left = after.rows[row];
-        differences.spans[row] = (left.blank_backgrounds & ~erased_background) != 0
-                                     ? DifferingSpan{0, render.columns}
-                                     : left.non_blanks;
-    }
+    fill_view(view, ViewCell{blank, view.pen, true});
+    view.erase_due = false;
 }
 
 }  // namespace
@@ -598,12 +477,11 @@ void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows) 
     view.cursor_row = 0;
     view.pen_known = false;
     view.pen = 0;
-    view.every_row_in_doubt = true;
-    view.nothing_known = true;
+    view.erase_due = true;
     // A render reads only the part of the record that is on the terminal, so only that part
     // is forgotten, and a record in static storage is touched no further than the terminal
     // reaches.
-    fill_view(view, columns, rows, ViewCell{blank, 0, false});
+    fill_view(view, ViewCell{blank, 0, false});
 }
 
 void send_buffered(OutputBuffer& output) {
@@ -626,12 +504,15 @@ void render_screen(TerminalView& view, const platform::Screen& screen, const Gly
                   std::min(screen.columns, view.columns),
                   std::min(screen.rows, view.rows)};
     if (render.columns == 0 || render.rows == 0) return;
-    follow_scrolls(render);
-    Differences differences = count_differences(render);
-    erase_when_shorter(render, differences);
-    draw_differences(render, differences.spans);
-    view.every_row_in_doubt = false;
-    view.nothing_known = false;
+    // Erased after a clear, the terminal shows every cell that was cleared and not written
+    // since; erased because the record was forgotten, it may show none of the grid.
+    bool every_cell = view.erase_due && !screen.clear_pending;
+    if (view.erase_due || screen.clear_pending) {
+        erase_screen(render);
+    } else {
+        every_cell = follow_scrolls(render);
+    }
+    draw_differences(render, every_cell);
     const auto column = std::min<std::uint16_t>(screen.cursor_column, render.columns - 1);
     const auto row = std::min<std::uint16_t>(screen.cursor_row, render.rows - 1);
     make_cursor_cell_exact(render, column, row);
@@ -642,8 +523,7 @@ void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTab
                     bool ring_bell, OutputBuffer& output) {
     if (ring_bell) append_bytes(output, &bell, 1);
     render_screen(view, screen, glyphs, output);
-    screen.pending_scrolls = 0;
-    std::fill(screen.changed_rows, screen.changed_rows + screen.rows, false);
+    platform::clear_marks(screen);
 }
 
 void leave_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,

@@ -46,13 +46,8 @@ struct TerminalView {
     std::uint16_t cursor_row;
     bool pen_known;
     std::uint8_t pen;
-    // The record may differ from the grid in rows the grid does not mark as changed: after
-    // it was forgotten, after a scroll. The next render then compares every row instead of
-    // the changed ones alone.
-    bool every_row_in_doubt;
-    // Nothing has been drawn since the record was forgotten, so no cell is known and every
-    // one differs: the next render need not compare them.
-    bool nothing_known;
+    // The record was forgotten: the next render erases the terminal before it draws.
+    bool erase_due;
     // No colour is ever sent, so the terminal shows its own (NO_COLOR). The pen and the cells
     // still record the grid's attributes, so that what is drawn, and when, stays the same.
     // Kept by forget_view.
@@ -66,22 +61,22 @@ inline std::size_t view_index(const TerminalView& view, std::uint16_t column, st
     return std::size_t{row} * view.columns + column;
 }
 
-// Forgets everything the terminal shows, so that the next render repaints the whole grid
-// (as far as it fits a terminal of the given size). Only the cells of that size are
-// forgotten: no render reads beyond them until the next forget_view.
+// Forgets everything the terminal shows, so that the next render erases it and repaints the
+// whole grid (as far as it fits a terminal of the given size). Only the cells of that size
+// are forgotten: no render reads beyond them until the next forget_view.
 void forget_view(TerminalView& view, std::uint16_t columns, std::uint16_t rows);
 
-// Appends what brings the terminal from the view to the grid: first the grid's pending
-// scrolls, then every cell that differs in row-major order, then the cursor. Only the rows
-// the grid marks as changed are compared, unless the view is in doubt. Never addresses a
-// cell outside both the grid and the terminal. Leaves screen.pending_scrolls and
-// screen.changed_rows as they are: present_screen clears them.
+// Appends what brings the terminal from the view to the grid: first an erase where the grid
+// was cleared or the view forgotten, or else the grid's pending scrolls; then every cell that
+// differs in row-major order, then the cursor. Only the cells the grid marks as changed are
+// compared, unless the record was forgotten since the grid's last clear or has scrolled.
+// Never addresses a cell outside both the grid and the terminal. Leaves the grid's marks as
+// they are: present_screen clears them.
 void render_screen(TerminalView& view, const platform::Screen& screen, const GlyphTable& glyphs,
                    OutputBuffer& output);
 
 // Everything a platform sends at a present: the bell first if one rang, then what brings the
-// terminal up to date with the grid. What was sent is no longer pending, so this is the one
-// place that clears the grid's scrolls and its marks of changed rows.
+// terminal up to date with the grid; then the grid's marks are cleared.
 void present_screen(TerminalView& view, platform::Screen& screen, const GlyphTable& glyphs,
                     bool ring_bell, OutputBuffer& output);
 

@@ -9,7 +9,10 @@ namespace {
 constexpr std::uint8_t break_code = 3;
 constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
 
-OutputBuffer output_buffer(Session& session, const ByteSink& sink) {
+OutputBuffer output_buffer(Session& session) {
+    const ByteSink sink{&session, [](void* context, const std::uint8_t* bytes, std::size_t count) {
+                            static_cast<Session*>(context)->device->write(bytes, count);
+                        }};
     return {session.output_bytes, sizeof session.output_bytes, 0, sink};
 }
 
@@ -20,89 +23,101 @@ bool take_bell(Session& session) {
     return ring;
 }
 
+Milliseconds milliseconds_now(const Session& session) {
+    return session.device->now_ns() / nanoseconds_per_millisecond;
+}
+
+bool take_ready_key(Keyboard& keyboard, platform::KeyPress& key) {
+    ReadyKeys& ready = keyboard.ready;
+    if (ready.count == 0) return false;
+    key = ready.keys[ready.first];
+    ready.first = (ready.first + 1) % ReadyKeys::capacity;
+    --ready.count;
+    return true;
+}
+
 }  // namespace
 
-void start_session(Session& session, std::uint16_t columns, std::uint16_t rows,
-                   std::uint8_t erase_character, const TypedTable* typed) {
+std::size_t ready_key_room(const Keyboard& keyboard) {
+    return ReadyKeys::capacity - keyboard.ready.count;
+}
+
+void add_ready_key(Keyboard& keyboard, platform::KeyPress key) {
+    ReadyKeys& ready = keyboard.ready;
+    if (ready.count == ReadyKeys::capacity) return;
+    ready.keys[(ready.first + ready.count) % ReadyKeys::capacity] = key;
+    ++ready.count;
+}
+
+void start_session(Session& session, const Device& device, std::uint16_t columns,
+                   std::uint16_t rows, std::uint8_t erase_character, const TypedTable* typed) {
+    session.device = &device;
     forget_view(session.view, columns, rows);
     set_up_key_buffer(session.keyboard.buffer, erase_character, typed);
 }
 
-void present(Session& session, const ByteSink& sink) {
+void render(Session& session) {
     session.present_due = false;
-    if (session.held == 0) return;
-    OutputBuffer output = output_buffer(session, sink);
+    if (session.terminal_taken == 0) return;
+    OutputBuffer output = output_buffer(session);
     present_screen(session.view, *session.screen, session.glyphs, take_bell(session), output);
     send_buffered(output);
 }
 
-void show_rendered(const void* sink, Session& session) {
-    present(session, *static_cast<const ByteSink*>(sink));
+void present(Session& session) {
+    session.present_due = false;
+    if (session.terminal_taken == 0) return;
+    if (session.device->present == nullptr) return render(session);
+    session.device->present(session);
 }
 
 void request_present(Session& session) {
     session.present_due = true;
 }
 
-void show_due_present(Session& session, const Display& display) {
-    if (!session.present_due) return;
-    session.present_due = false;
-    display.show(display.context, session);
+void show_due_present(Session& session) {
+    if (session.present_due) present(session);
 }
 
-bool leave(Session& session, const ByteSink& sink) {
+bool leave(Session& session) {
     session.present_due = false;
-    if (session.held == 0) return false;
-    OutputBuffer output = output_buffer(session, sink);
+    if (session.terminal_taken == 0) return false;
+    session.leaving = true;
+    OutputBuffer output = output_buffer(session);
     leave_screen(session.view, *session.screen, session.glyphs, take_bell(session), output);
     send_buffered(output);
+    session.leaving = false;
     return true;
 }
 
-platform::KeyPress wait_key(Keyboard& keyboard, const KeySource& source) {
+platform::KeyPress wait_key(Session& session) {
+    Keyboard& keyboard = session.keyboard;
     for (;;) {
         if (keyboard.break_key != 0) {
             keyboard.break_key = 0;
             return {break_code, 0};
         }
-        const KeyStep step = next_key(keyboard.buffer, source.now(source.context));
+        platform::KeyPress key{};
+        if (take_ready_key(keyboard, key)) return key;
+        const KeyStep step = next_key(keyboard.buffer, milliseconds_now(session));
         if (step.kind == KeyStep::Kind::key) return {step.code, step.scan_code};
-        if (source.wait(source.context, keyboard.buffer, step.wait_ms) == Wake::timeout)
-            note_no_input(keyboard.buffer, source.now(source.context));
+        show_due_present(session);
+        if (session.device->wait(keyboard, step.wait_ms) == Wake::timeout)
+            note_no_input(keyboard.buffer, milliseconds_now(session));
     }
 }
 
-platform::KeyPress wait_key(Session& session, const Display& display, const KeySource& source) {
-    struct Showing {
-        Session& session;
-        const Display& display;
-        const KeySource& source;
-    } showing{session, display, source};
-    const KeySource shown_first{&showing,
-                                [](void* context, KeyBuffer& buffer, Milliseconds timeout_ms) {
-                                    const Showing& in = *static_cast<const Showing*>(context);
-                                    show_due_present(in.session, in.display);
-                                    return in.source.wait(in.source.context, buffer, timeout_ms);
-                                },
-                                [](void* context) {
-                                    const KeySource& source =
-                                        static_cast<const Showing*>(context)->source;
-                                    return source.now(source.context);
-                                }};
-    return wait_key(session.keyboard, shown_first);
-}
-
-void pause(Session& session, const Display& display, const PauseClock& clock,
-           std::uint16_t milliseconds) {
-    show_due_present(session, display);
-    const std::int64_t deadline =
-        clock.now_ns(clock.context) + milliseconds * nanoseconds_per_millisecond;
-    while (!clock.sleep_until(clock.context, deadline)) {
+void pause(Session& session, std::uint16_t milliseconds) {
+    show_due_present(session);
+    const Device& device = *session.device;
+    const std::int64_t deadline = device.now_ns() + milliseconds * nanoseconds_per_millisecond;
+    while (!device.sleep_until(deadline)) {
     }
 }
 
 void discard_keys(Keyboard& keyboard) {
     clear_key_buffer(keyboard.buffer);
+    keyboard.ready = ReadyKeys{};
     keyboard.break_key = 0;
 }
 

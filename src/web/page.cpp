@@ -66,10 +66,6 @@ void sleep(std::uint16_t milliseconds) {
     emscripten_sleep(milliseconds);
 }
 
-terminal::Milliseconds milliseconds_now() {
-    return static_cast<terminal::Milliseconds>(emscripten_get_now());
-}
-
 std::int64_t nanoseconds_now() {
     return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }

@@ -6,15 +6,11 @@
 #include "web/state.h"
 
 namespace web {
-namespace {
-
-std::int64_t nanoseconds_now(void*) {
-    return page::nanoseconds_now();
-}
 
 // Nothing wakes a sleep on a page: the page's thread comes back when the time is up, rounded
-// up to the page's whole milliseconds.
-bool sleep_until(void*, std::int64_t deadline) {
+// up to the page's whole milliseconds. Keys typed meanwhile stay queued in the page, and a
+// break key press only sets the flags.
+bool sleep_until(std::int64_t deadline) {
     constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
     const std::int64_t left = deadline - page::nanoseconds_now();
     if (left > 0)
@@ -23,9 +19,16 @@ bool sleep_until(void*, std::int64_t deadline) {
     return true;
 }
 
-constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
+// The page takes every byte.
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count) {
+    if (stream == 1) {
+        page::write_standard_output(bytes, count);
+    } else {
+        page::write_standard_error(bytes, count);
+    }
+    return 0;
+}
 
-}  // namespace
 }  // namespace web
 
 namespace platform {
@@ -40,32 +43,16 @@ std::size_t read_standard_input(std::uint8_t*, std::size_t) {
     return 0;
 }
 
-// The page takes every byte.
-int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(web::state.session, web::widget_display);
-    web::page::write_standard_output(bytes, count);
-    return 0;
-}
-
-void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(web::state.session, web::widget_display);
-    web::page::write_standard_error(bytes, count);
-}
-
-void set_end_note(const std::uint8_t* bytes, std::size_t count) {
-    terminal::keep_end_note(web::state.session, bytes, count);
+// The page has no environment: what it passes the program comes as arguments.
+const char* environment_variable(const char*) {
+    return nullptr;
 }
 
 // The page's standard error is the widget too, where the note follows what was drawn.
 void end_process(std::uint8_t status) {
-    const terminal::Session& session = web::state.session;
+    const terminal::Session& session = web::session;
     web::page::write_standard_error(session.end_note, session.end_note_length);
     web::page::exit(status);
-}
-
-// Keys typed meanwhile stay queued in the page, and a break key press only sets the flags.
-void sleep_ms(std::uint16_t milliseconds) {
-    terminal::pause(web::state.session, web::widget_display, web::pause_clock, milliseconds);
 }
 
 }  // namespace platform

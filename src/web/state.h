@@ -17,16 +17,16 @@ namespace web {
 // of a signal handler: at any moment between two of the program's steps.
 static_assert(sizeof(std::sig_atomic_t) == 4, "the page writes the break flags as 32-bit words");
 
-// The page's terminal needs nothing beyond what every platform shares.
-struct State {
-    // Its keyboard's break_key is set by the page.
-    terminal::Session session;
-};
+// The page's terminal needs nothing beyond what every platform shares; its keyboard's
+// break_key is set by the page.
+inline constexpr terminal::Session& session = terminal::platform_session;
 
-extern constinit State state;
-
-// ---- terminal.cpp: the grid to the widget through the renderer -----------------------------
-extern const terminal::Display widget_display;
+// ---- The device calls (terminal::Device), beside what they serve --------------------------
+// keyboard.cpp
+terminal::Wake take_typed(terminal::Keyboard& keyboard, terminal::Milliseconds timeout_ms);
+// process.cpp
+bool sleep_until(std::int64_t deadline);
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count);
 
 // ---- page.cpp: the calls into the page's script ------------------------------------------
 namespace page {
@@ -48,9 +48,7 @@ void watch_break_key(volatile std::sig_atomic_t* console_flag,
                      volatile std::sig_atomic_t* key_flag);
 // Gives the page's thread back for the given time.
 void sleep(std::uint16_t milliseconds);
-// The page's monotonic clock.
-terminal::Milliseconds milliseconds_now();
-// The same in nanoseconds, to the clock's own precision.
+// The page's monotonic clock in nanoseconds, to the clock's own precision.
 std::int64_t nanoseconds_now();
 [[noreturn]] void exit(std::uint8_t status);
 

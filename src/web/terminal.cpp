@@ -4,43 +4,35 @@
 #include "web/state.h"
 
 namespace web {
-
-constinit State state;
-
 namespace {
 
 // The widget's Backspace.
 constexpr std::uint8_t erase_character = 127;
 
-// The bell goes to the widget in the stream as on a terminal; the page plays its tone.
-void send_to_widget(void*, const std::uint8_t* bytes, std::size_t count) {
-    page::write_terminal(bytes, count);
-}
-
-constexpr terminal::ByteSink widget{nullptr, send_to_widget};
-
 }  // namespace
-
-constinit const terminal::Display widget_display = terminal::rendered_display(widget);
-
 }  // namespace web
+
+// The bell goes to the widget in the stream as on a terminal; the page plays its tone.
+constinit const terminal::Device terminal::platform_device{
+    web::page::write_terminal, web::take_typed,     web::page::nanoseconds_now,
+    web::sleep_until,          web::write_standard, nullptr};
 
 namespace platform {
 
-using web::state;
+using web::session;
 
 void open_terminal(Screen& screen) {
-    state.session.screen = &screen;
+    session.screen = &screen;
     screen.columns = platform::pc_columns;
     screen.rows = platform::pc_rows;
-    if (state.session.held != 0) return;
-    terminal::fill_utf8_glyphs(state.session.glyphs);
-    terminal::start_session(state.session, platform::pc_columns, platform::pc_rows,
-                            web::erase_character, nullptr);
+    if (session.terminal_taken != 0) return;
+    terminal::fill_utf8_glyphs(session.glyphs);
+    terminal::start_session(session, terminal::platform_device, platform::pc_columns,
+                            platform::pc_rows, web::erase_character, nullptr);
     // Ctrl-C is the break key from here on; until the console watches it, a press is only
     // a key.
-    web::page::watch_break_key(nullptr, &state.session.keyboard.break_key);
-    state.session.held = 1;
+    web::page::watch_break_key(nullptr, &session.keyboard.break_key);
+    session.terminal_taken = 1;
 }
 
 // Afterwards only standard output reaches the widget, as on a terminal that has been given
@@ -52,19 +44,11 @@ void finish_screen() {
 }
 
 void leave_terminal() {
-    if (terminal::leave(state.session, web::widget)) state.session.held = 0;
+    if (terminal::leave(session)) session.terminal_taken = 0;
 }
 
 void watch_break_key(volatile std::sig_atomic_t* break_pending) {
-    web::page::watch_break_key(break_pending, &state.session.keyboard.break_key);
-}
-
-void present() {
-    terminal::request_present(state.session);
-}
-
-void beep() {
-    state.session.bell_pending = true;
+    web::page::watch_break_key(break_pending, &session.keyboard.break_key);
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@ BOOL WINAPI on_console_event(DWORD event) {
             if (state.holding_break_key != 0) return TRUE;
             if (state.break_pending == nullptr) end_at_once(state.end_status);
             *state.break_pending = pressed;
-            state.session.keyboard.break_key = pressed;
+            session.keyboard.break_key = pressed;
             SetEvent(state.wake);
             return TRUE;
         case CTRL_CLOSE_EVENT:

@@ -1,11 +1,12 @@
 // The cells back end: each changed row written with one WriteConsoleOutputW, from its first
-// differing cell to its last, and the cursor placed only when it moved.
+// differing cell to its last among those marked, and the cursor placed only when it moved.
 
 #include "windows/cells.h"
 
 #include <algorithm>
 
 #include "terminal/code_page.h"
+#include "terminal/differing_cells.h"
 #include "windows/state.h"
 
 namespace windows {
@@ -21,30 +22,26 @@ CHAR_INFO* shown_row(std::uint16_t row) {
     return state.shown.cells + static_cast<std::size_t>(row) * platform::max_columns;
 }
 
-// One call for the run from the first cell that differs to the last, or none.
-void write_row(std::uint16_t row, std::uint16_t columns) {
-    const platform::Screen& screen = *state.session.screen;
+// One call for the run from the first cell of `marked` that differs to the last, or none.
+void write_row(std::uint16_t row, platform::ColumnSpan marked) {
+    const platform::Screen& screen = *session.screen;
     CHAR_INFO line[platform::max_columns];
-    fill_cell_row(screen.cells + static_cast<std::size_t>(row) * screen.columns, columns,
-                  state.glyphs, line);
+    fill_cell_row(screen.cells + static_cast<std::size_t>(row) * screen.columns + marked.first,
+                  marked.end - marked.first, state.glyphs, line + marked.first);
     CHAR_INFO* shown = shown_row(row);
-    std::uint16_t first = 0;
-    while (first < columns && state.shown.known && same(line[first], shown[first]))
-        ++first;
-    if (first == columns) return;
-    std::uint16_t last = columns - 1;
-    while (last > first && state.shown.known && same(line[last], shown[last]))
-        --last;
+    const platform::ColumnSpan differing =
+        state.shown.known ? terminal::differing_cells(shown, line, marked, same) : marked;
+    if (differing.first == differing.end) return;
     const SHORT top = static_cast<SHORT>(state.window_top + row);
-    SMALL_RECT area{static_cast<SHORT>(state.window_left + first), top,
-                    static_cast<SHORT>(state.window_left + last), top};
-    const COORD size{static_cast<SHORT>(last - first + 1), 1};
-    WriteConsoleOutputW(state.output, line + first, size, COORD{0, 0}, &area);
-    std::copy(line + first, line + last + 1, shown + first);
+    SMALL_RECT area{static_cast<SHORT>(state.window_left + differing.first), top,
+                    static_cast<SHORT>(state.window_left + differing.end - 1), top};
+    const COORD size{static_cast<SHORT>(differing.end - differing.first), 1};
+    WriteConsoleOutputW(state.output, line + differing.first, size, COORD{0, 0}, &area);
+    std::copy(line + differing.first, line + differing.end, shown + differing.first);
 }
 
 void place_cursor(std::uint16_t columns, std::uint16_t rows) {
-    const platform::Screen& screen = *state.session.screen;
+    const platform::Screen& screen = *session.screen;
     ShownCells& shown = state.shown;
     const std::uint16_t column = std::min<std::uint16_t>(screen.cursor_column, columns - 1);
     const std::uint16_t row = std::min<std::uint16_t>(screen.cursor_row, rows - 1);
@@ -54,11 +51,6 @@ void place_cursor(std::uint16_t columns, std::uint16_t rows) {
     shown.cursor_known = true;
     shown.cursor_column = column;
     shown.cursor_row = row;
-}
-
-void clear_marks(platform::Screen& screen) {
-    screen.pending_scrolls = 0;
-    std::fill(screen.changed_rows, screen.changed_rows + screen.rows, false);
 }
 
 }  // namespace
@@ -83,23 +75,27 @@ void fill_glyphs() {
 }
 
 // A window that changed size or place shows none of the grid for certain any more. A grid
-// scrolled as a whole is compared in every row; otherwise the rows it marks are enough.
+// scrolled or cleared as a whole is compared in every cell; otherwise the cells it marks
+// are enough.
 void present_cells() {
     if (measure_window()) forget_shown();
-    platform::Screen& screen = *state.session.screen;
-    if (state.session.bell_pending) {
+    platform::Screen& screen = *session.screen;
+    if (session.bell_pending) {
         DWORD written = 0;
         WriteConsoleW(state.output, bell, 1, &written, nullptr);
-        state.session.bell_pending = false;
+        session.bell_pending = false;
     }
     const std::uint16_t columns = std::min(screen.columns, state.window_columns);
     const std::uint16_t rows = std::min(screen.rows, state.window_rows);
-    const bool every_row = !state.shown.known || screen.pending_scrolls != 0;
-    for (std::uint16_t row = 0; row < rows; ++row)
-        if (every_row || screen.changed_rows[row]) write_row(row, columns);
+    const bool every_cell =
+        !state.shown.known || screen.pending_scrolls != 0 || screen.clear_pending;
+    for (std::uint16_t row = 0; row < rows; ++row) {
+        write_row(row, every_cell ? platform::ColumnSpan{0, columns}
+                                  : terminal::within(screen.changed[row], columns));
+    }
     state.shown.known = true;
     place_cursor(columns, rows);
-    clear_marks(screen);
+    platform::clear_marks(screen);
 }
 
 }  // namespace windows

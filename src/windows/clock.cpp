@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::int64_t nanoseconds_per_millisecond = 1000000;
 
-std::int64_t nanoseconds_now(void*) {
+}  // namespace
+
+std::int64_t nanoseconds_now() {
     LARGE_INTEGER frequency{};
     LARGE_INTEGER now{};
     QueryPerformanceFrequency(&frequency);
@@ -23,24 +25,12 @@ std::int64_t nanoseconds_now(void*) {
 
 // Rounded up, so that a sleep is never shorter than what is left, and so at least 1 ms: a few
 // nanoseconds left never turn into a loop of zero-length sleeps.
-bool sleep_until(void*, std::int64_t deadline) {
-    const std::int64_t left = deadline - nanoseconds_now(nullptr);
+bool sleep_until(std::int64_t deadline) {
+    const std::int64_t left = deadline - nanoseconds_now();
     if (left <= 0) return true;
     Sleep(
         static_cast<DWORD>((left + nanoseconds_per_millisecond - 1) / nanoseconds_per_millisecond));
-    return nanoseconds_now(nullptr) >= deadline;
+    return nanoseconds_now() >= deadline;
 }
 
-constexpr terminal::PauseClock pause_clock{nullptr, nanoseconds_now, sleep_until};
-
-}  // namespace
 }  // namespace windows
-
-namespace platform {
-
-void sleep_ms(std::uint16_t milliseconds) {
-    terminal::pause(windows::state.session, windows::console_display, windows::pause_clock,
-                    milliseconds);
-}
-
-}  // namespace platform

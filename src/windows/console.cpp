@@ -15,9 +15,6 @@ constinit State state;
 
 namespace {
 
-constexpr std::string_view no_console_message =
-    "outflow: no console: this program needs an interactive console window\n";
-
 // Keys one by one, unechoed, with Ctrl-C and Ctrl-Break to the control handler; window size
 // changes as records. No quick-edit mode: a click would otherwise start a selection, which
 // stops the program's output until it ends.
@@ -33,8 +30,8 @@ HANDLE open_console(const wchar_t* name) {
 }
 
 [[noreturn]] void end_without_console() {
-    write_fully(GetStdHandle(STD_ERROR_HANDLE), no_console_message.data(),
-                no_console_message.size());
+    const std::string_view message = session.texts->no_console;
+    write_fully(GetStdHandle(STD_ERROR_HANDLE), message.data(), message.size());
     ExitProcess(platform::no_terminal_status);
 }
 
@@ -111,17 +108,16 @@ bool measure_window() {
 
 // The control handler and the program's thread may both come here; one of them gives back.
 void give_console_back() {
-    if (InterlockedExchange(&given_back, 1) != 0 || state.session.held == 0) return;
+    if (InterlockedExchange(&given_back, 1) != 0 || session.terminal_taken == 0) return;
     const FoundConsole& found = state.found;
     SetConsoleMode(state.input, found.input_mode | ENABLE_EXTENDED_FLAGS);
     SetConsoleMode(state.output, found.output_mode);
     SetConsoleCursorInfo(state.output, &found.cursor);
     if (GetConsoleOutputCP() != found.output_code_page) SetConsoleOutputCP(found.output_code_page);
-    state.session.held = 0;
+    session.terminal_taken = 0;
 }
 
 void write_end_note() {
-    const terminal::Session& session = state.session;
     if (session.end_note_length == 0) return;
     write_fully(GetStdHandle(STD_ERROR_HANDLE), session.end_note, session.end_note_length);
 }
@@ -132,7 +128,7 @@ void finish_last_screen() {
     if (state.screen_finished) return;
     state.screen_finished = true;
     if (state.output_kind == Output::cells) {
-        state.session.present_due = false;
+        session.present_due = false;
         present_cells();
     } else {
         leave_escape_sequences();
@@ -147,13 +143,17 @@ void open_terminal(Screen& screen) {
     using windows::state;
     windows::find_console();
     state.console_alone = windows::console_of_its_own();
-    state.session.screen = &screen;
+    windows::session.screen = &screen;
     windows::fill_glyphs();
-    state.session.held = 1;
+    windows::session.terminal_taken = 1;
     windows::take_console();
     windows::measure_window();
     screen.columns = state.window_columns;
     screen.rows = state.window_rows;
+    // Backspace comes as a key record, never as a byte, so the key buffer's erase character
+    // does not matter; it is never fed.
+    terminal::start_session(windows::session, terminal::platform_device, state.window_columns,
+                            state.window_rows, 127, nullptr);
     if (state.output_kind == windows::Output::escape_sequences) windows::start_escape_sequences();
 }
 
@@ -161,11 +161,11 @@ void open_terminal(Screen& screen) {
 // takes it and does nothing.
 void finish_screen() {
     windows::state.holding_break_key = 1;
-    if (windows::state.session.held != 0) windows::finish_last_screen();
+    if (windows::session.terminal_taken != 0) windows::finish_last_screen();
 }
 
 void leave_terminal() {
-    if (windows::state.session.held == 0) return;
+    if (windows::session.terminal_taken == 0) return;
     windows::finish_last_screen();
     windows::give_console_back();
 }

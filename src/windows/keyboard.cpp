@@ -6,8 +6,6 @@
 namespace windows {
 namespace {
 
-constexpr std::uint8_t break_code = 3;
-
 // The window changed while the program waited for a key: the grid is drawn again into it.
 void take_window_change() {
     if (measure_window()) repaint();
@@ -27,45 +25,50 @@ void read_record() {
     }
 }
 
-}  // namespace
-
-// Keys typed ahead are taken without a present between them: the user sees the screen only
-// once the program waits for more.
 bool records_waiting() {
     DWORD count = 0;
     return GetNumberOfConsoleInputEvents(state.input, &count) != 0 && count > 0;
+}
+
+// As many of the last record's keys as there is room for; false when there were none.
+bool hand_over_keys(terminal::Keyboard& keyboard) {
+    bool handed = false;
+    platform::KeyPress key{};
+    while (terminal::ready_key_room(keyboard) > 0 && next_key(state.key_events, key)) {
+        terminal::add_ready_key(keyboard, key);
+        handed = true;
+    }
+    return handed;
+}
+
+}  // namespace
+
+// Keys left over from the last record come first, with no wait. Then every record waiting is
+// read: keys typed ahead are handed over together, without a present between them.
+terminal::Wake wait_for_keys(terminal::Keyboard& keyboard, terminal::Milliseconds timeout_ms) {
+    if (hand_over_keys(keyboard)) return terminal::Wake::input;
+    HANDLE waited[2] = {state.input, state.wake};
+    const DWORD limit = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+    const DWORD woke = WaitForMultipleObjects(2, waited, FALSE, limit);
+    if (woke == WAIT_TIMEOUT) return terminal::Wake::timeout;
+    if (woke == WAIT_OBJECT_0 + 1) return terminal::Wake::interrupted;
+    if (woke != WAIT_OBJECT_0) end_at_once(state.end_status);
+    do {
+        read_record();
+        hand_over_keys(keyboard);
+    } while (terminal::ready_key_room(keyboard) > 0 && records_waiting());
+    return terminal::Wake::input;
 }
 
 }  // namespace windows
 
 namespace platform {
 
-KeyPress wait_key() {
-    using windows::state;
-    for (;;) {
-        if (state.session.keyboard.break_key != 0) {
-            state.session.keyboard.break_key = 0;
-            return {windows::break_code, 0};
-        }
-        KeyPress key{};
-        if (windows::next_key(state.key_events, key)) return key;
-        if (!windows::records_waiting())
-            terminal::show_due_present(state.session, windows::console_display);
-        HANDLE waited[2] = {state.input, state.wake};
-        const DWORD woke = WaitForMultipleObjects(2, waited, FALSE, INFINITE);
-        if (woke == WAIT_OBJECT_0) {
-            windows::read_record();
-        } else if (woke != WAIT_OBJECT_0 + 1) {
-            windows::end_at_once(state.end_status);
-        }
-    }
-}
-
 void discard_keys() {
     using windows::state;
     FlushConsoleInputBuffer(state.input);
     windows::clear_key_events(state.key_events);
-    state.session.keyboard.break_key = 0;
+    terminal::discard_keys(windows::session.keyboard);
     ResetEvent(state.wake);
 }
 

@@ -5,8 +5,7 @@
 namespace windows {
 namespace {
 
-void show_grid(const void*, terminal::Session& session) {
-    if (session.held == 0) return;
+void show_grid(terminal::Session&) {
     if (state.output_kind == Output::cells) {
         present_cells();
     } else {
@@ -15,8 +14,6 @@ void show_grid(const void*, terminal::Session& session) {
 }
 
 }  // namespace
-
-constinit const terminal::Display console_display{nullptr, show_grid};
 
 // The whole window again, as far as the grid fits it.
 void repaint() {
@@ -30,16 +27,7 @@ void repaint() {
 
 }  // namespace windows
 
-namespace platform {
-
-// Shown when the program next waits or writes past the console: before the console is taken
-// over, and once it has been given back, nothing is drawn.
-void present() {
-    terminal::request_present(windows::state.session);
-}
-
-void beep() {
-    windows::state.session.bell_pending = true;
-}
-
-}  // namespace platform
+constinit const terminal::Device terminal::platform_device{
+    windows::write_escape_sequences, windows::wait_for_keys,
+    windows::nanoseconds_now,        windows::sleep_until,
+    windows::write_standard,         windows::show_grid};

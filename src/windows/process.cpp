@@ -1,7 +1,10 @@
 // Standard input, output and error as the process was given them (files, pipes, the console
 // itself), and the process's end.
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "windows/state.h"
@@ -10,8 +13,17 @@ namespace windows {
 namespace {
 
 // On a console made for the program alone (a double click in Explorer), which closes as soon
-// as the program ends: the report would go with it unread.
-constexpr std::wstring_view closing_line = L"Okno sa zatvorí po stlačení ľubovoľného klávesu.";
+// as the program ends, the report would go with it unread: the closing line, from code page
+// 852 through the glyphs of the cells.
+void write_closing_line() {
+    const std::string_view line = session.texts->closing_line;
+    wchar_t text[256];
+    const std::size_t count = std::min(line.size(), std::size(text));
+    for (std::size_t index = 0; index < count; ++index)
+        text[index] = state.glyphs[static_cast<std::uint8_t>(line[index])];
+    DWORD written = 0;
+    WriteConsoleW(state.output, text, static_cast<DWORD>(count), &written, nullptr);
+}
 
 // The keys that only change other keys do not count as the key asked for.
 bool is_a_key_press(const INPUT_RECORD& record) {
@@ -36,9 +48,7 @@ void wait_for_a_key() {
     SetConsoleMode(state.input,
                    state.found.input_mode &
                        ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
-    DWORD written = 0;
-    WriteConsoleW(state.output, closing_line.data(), static_cast<DWORD>(closing_line.size()),
-                  &written, nullptr);
+    write_closing_line();
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -66,6 +76,17 @@ int error_number(DWORD error) {
 
 }  // namespace
 
+// Where standard output takes no more (a closed pipe, a full disk) the rest is given up.
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count) {
+    if (stream != 1) {
+        write_fully(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
+        return 0;
+    }
+    state.wrote_standard_output = true;
+    if (write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count)) return 0;
+    return error_number(GetLastError());
+}
+
 bool write_fully(HANDLE handle, const void* bytes, std::size_t count) {
     const auto* next = static_cast<const std::uint8_t*>(bytes);
     SetLastError(ERROR_SUCCESS);
@@ -91,21 +112,9 @@ std::size_t read_standard_input(std::uint8_t* bytes, std::size_t capacity) {
     return count;
 }
 
-// Where standard output takes no more (a closed pipe, a full disk) the rest is given up.
-int write_standard_output(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(windows::state.session, windows::console_display);
-    windows::state.wrote_standard_output = true;
-    if (windows::write_fully(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count)) return 0;
-    return windows::error_number(GetLastError());
-}
-
-void write_standard_error(const std::uint8_t* bytes, std::size_t count) {
-    terminal::show_due_present(windows::state.session, windows::console_display);
-    windows::write_fully(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
-}
-
-void set_end_note(const std::uint8_t* bytes, std::size_t count) {
-    terminal::keep_end_note(windows::state.session, bytes, count);
+// The process's own environment.
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
 }
 
 // From a console window of its own, what the program wrote last stays readable until a key

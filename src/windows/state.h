@@ -66,10 +66,6 @@ struct State {
     bool wrote_standard_output = false;
 
     // ---- Output ------------------------------------------------------------------------
-    // The grid, the bell and the break key as every platform has them; `held` says that the
-    // console is the program's (its modes changed), and the control handler reads it. The
-    // escape-sequence back end draws through the session's renderer, in UTF-8.
-    terminal::Session session{};
     // The cells back end: code page 852 as UTF-16 (every glyph lies in the Basic
     // Multilingual Plane), and what the console shows.
     wchar_t glyphs[256] = {};
@@ -95,6 +91,12 @@ struct State {
 
 extern constinit State state;
 
+// The grid, the bell, the keys and the break key as every platform has them;
+// `terminal_taken` says that the console is the program's (its modes changed), and the
+// control handler reads it. The escape-sequence back end draws through the session's
+// renderer, in UTF-8.
+inline constexpr terminal::Session& session = terminal::platform_session;
+
 // ---- console.cpp -------------------------------------------------------------------------
 // Measures the visible window; true when its size or place changed since the last time.
 bool measure_window();
@@ -108,8 +110,13 @@ void write_end_note();
 void finish_last_screen();
 
 // ---- keyboard.cpp ------------------------------------------------------------------------
-// The console holds input records not yet read.
-bool records_waiting();
+// Waits for key records and hands their keys over as ready keys (terminal::Device).
+terminal::Wake wait_for_keys(terminal::Keyboard& keyboard, terminal::Milliseconds timeout_ms);
+
+// ---- clock.cpp ---------------------------------------------------------------------------
+// The performance counter, and a sleep to a deadline on it (terminal::Device).
+std::int64_t nanoseconds_now();
+bool sleep_until(std::int64_t deadline);
 
 // ---- cells.cpp ---------------------------------------------------------------------------
 void fill_glyphs();
@@ -119,6 +126,8 @@ void forget_shown();
 void present_cells();
 
 // ---- escape_sequences.cpp ----------------------------------------------------------------
+// The renderer's bytes to the console (terminal::Device).
+void write_escape_sequences(const std::uint8_t* bytes, std::size_t count);
 void start_escape_sequences();
 // The renderer's bytes for what changed, or for the whole window when `forget` is set.
 void present_escape_sequences(bool forget);
@@ -126,8 +135,6 @@ void present_escape_sequences(bool forget);
 void leave_escape_sequences();
 
 // ---- output.cpp --------------------------------------------------------------------------
-// The grid to the console, as the session shows it before the program waits.
-extern const terminal::Display console_display;
 // The whole window drawn again from the grid, after a change of its size or place.
 void repaint();
 
@@ -138,5 +145,7 @@ void repaint();
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes all bytes to a handle, going on after short writes; false when it takes no more.
 bool write_fully(HANDLE handle, const void* bytes, std::size_t count);
+// Standard output (1) or error (2) (terminal::Device).
+int write_standard(int stream, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace windows

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "e2e/e2e_steps.h"
+#include "outflow/languages.h"
 #include "support/file_content.h"
 
 namespace e2e {
@@ -26,6 +27,15 @@ std::string as_sent_to_terminal(const std::string& text) {
     return sent;
 }
 
+// "; known: sk, cs, en", then the hint, as a refused language ends: every language of the
+// program's table, in its order.
+std::string known_languages_and_hint() {
+    std::string codes;
+    for (const Language& language : languages)
+        codes += (codes.empty() ? "" : ", ") + std::string(language.code);
+    return "; known: " + codes + "\nTry 'outflow --help'.\n";
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -40,6 +50,10 @@ std::vector<ArgumentCase> argument_cases() {
     const auto unknown = [](const std::string& option) {
         return "outflow: unknown option '" + option + "'\nTry 'outflow --help'.\n";
     };
+    const auto unknown_language = [](const std::string& code, const std::string& option) {
+        return "outflow: unknown language '" + code + "' for '" + option + "'" +
+               known_languages_and_hint();
+    };
     return {
         {"long help", {"--help"}, usage, "", 0},
         {"short help", {"-h"}, usage, "", 0},
@@ -52,6 +66,17 @@ std::vector<ArgumentCase> argument_cases() {
         {"an empty argument", {""}, "", unknown(""), 2},
         {"a single dash", {"-"}, "", unknown("-"), 2},
         {"help in other case", {"--HELP"}, "", unknown("--HELP"), 2},
+        {"a language, then help", {"-l", "en", "--help"}, usage, "", 0},
+        {"help, then an unknown language", {"--help", "--language=de"}, usage, "", 0},
+        {"an unknown language", {"--language=de"}, "", unknown_language("de", "--language"), 2},
+        {"an unknown language for -l", {"-l", "SK"}, "", unknown_language("SK", "-l"), 2},
+        {"an unknown language before help", {"-lde", "-h"}, "", unknown_language("de", "-l"), 2},
+        {"no language after the option",
+         {"--language"},
+         "",
+         "outflow: option '--language' needs a language" + known_languages_and_hint(),
+         2},
+        {"a language, then a word", {"--language=cs", "10"}, "", unknown("10"), 2},
         // Named with every byte that is not printable ASCII escaped, so that no control
         // reaches the terminal.
         {"an option holding terminal controls",
@@ -85,6 +110,19 @@ TEST(CommandLine, AnswersWithoutATerminal) {
         EXPECT_EQ(run.standard_output, c.standard_output);
         EXPECT_EQ(run.standard_error, c.standard_error);
     }
+}
+
+// OUTFLOW_LANGUAGE counts where no option names a language, and a value it does not know is
+// refused before the terminal is touched.
+TEST(CommandLine, RefusesAnUnknownLanguageInTheEnvironment) {
+    const std::string refusal =
+        "outflow: unknown language 'de' in OUTFLOW_LANGUAGE" + known_languages_and_hint();
+    const harness::DetachedRun run = harness::run_without_terminal(
+        {OUTFLOW_BINARY}, {"TERM=xterm-256color", "LANG=C.UTF-8", "OUTFLOW_LANGUAGE=de"}, 5s);
+    ASSERT_TRUE(run.exit.has_value()) << "still running after 5 s";
+    EXPECT_EQ(run.exit->exit_status(), 2);
+    EXPECT_EQ(run.standard_output, "");
+    EXPECT_EQ(run.standard_error, refusal);
 }
 
 struct BrokenOutputCase {

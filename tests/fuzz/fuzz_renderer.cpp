@@ -73,14 +73,17 @@ struct Run {
     std::size_t capacity;
     std::string everything;
 
-    // A cell to write; its row is marked, as every writer of the grid must.
+    // A cell to write; it is marked, as every writer of the grid must.
     platform::Cell& cell(unsigned column, unsigned row) {
-        screen.changed_rows[row] = true;
+        platform::mark_changed(screen, static_cast<std::uint16_t>(row),
+                               static_cast<std::uint16_t>(column),
+                               static_cast<std::uint16_t>(column + 1));
         return screen.cells[row * screen.columns + column];
     }
 
     void mark_every_row() {
-        std::fill(screen.changed_rows, screen.changed_rows + screen.rows, true);
+        for (std::uint16_t row = 0; row < screen.rows; ++row)
+            platform::mark_changed(screen, row, 0, screen.columns);
     }
 
     void present() {
@@ -125,6 +128,13 @@ struct Run {
         mark_every_row();
     }
 
+    // The console's clear: blanks in the attribute, reported as a clear.
+    void clear(std::uint8_t attribute) {
+        for (std::size_t index = 0; index < std::size_t{screen.columns} * screen.rows; ++index)
+            screen.cells[index] = {' ', attribute};
+        platform::mark_cleared(screen, attribute);
+    }
+
     // Another program draws over the screen, and the renderer is told to forget what it knew.
     void overdraw(Input& input) {
         static const char* const foreign[] = {"\x1b[0m\x1b[2J", "\x1b[H\x1b[7mshell$ ",
@@ -143,7 +153,7 @@ struct Run {
                 scroll(attribute);
                 break;
             case 1:
-                fill(' ', attribute);
+                clear(attribute);
                 break;
             case 2:
                 fill(input.next(), attribute);
@@ -197,8 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.screen.rows = static_cast<std::uint16_t>(grid_rows);
     run.screen.cursor_column = 0;
     run.screen.cursor_row = 0;
-    run.screen.pending_scrolls = 0;
+    platform::clear_marks(run.screen);
     run.fill(' ', 0x07);
+    run.screen.cleared_attribute = 0x07;
     static const bool glyphs_filled = (terminal::fill_utf8_glyphs(run.glyphs), true);
     require(glyphs_filled);
     terminal::forget_view(run.view, static_cast<std::uint16_t>(run.columns),

@@ -20,7 +20,7 @@ grep -q "^\.TH OUTFLOW 1 .*\"outflow $version\"" "$page" || fail "the title line
 grep -q '@[A-Z_]*@' "$page" && fail "a template variable is left: $(grep -o '@[A-Z_]*@' "$page" | head -1)"
 # One long line per paragraph and no overstrike, so that a phrase is found whole.
 rendered=$(mandoc -Tutf8 -Owidth=1000 "$page" | sed 's/.\x08//g')
-for needle in NO_COLOR TERM=dumb LC_ALL /dev/tty "decimal point, not a comma" \
+for needle in NO_COLOR TERM=dumb LC_ALL OUTFLOW_LANGUAGE /dev/tty "decimal point, not a comma" \
     "prefix key of GNU screen(1)" "use Esc there"; do
     grep -qF -- "$needle" <<<"$rendered" || fail "the page does not say '$needle'"
 done

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,25 +100,35 @@ struct Typist {
         return terminal::Wake::timeout;
     }
 
-    static terminal::Wake wait_for(void* typist, terminal::KeyBuffer& buffer,
-                                   Milliseconds wait_ms) {
-        return static_cast<Typist*>(typist)->wait(buffer, wait_ms);
-    }
-
-    static Milliseconds clock(void* typist) { return static_cast<Typist*>(typist)->now; }
+    // The device calls have no context: they find the typist at work through `current`.
+    static inline Typist* current = nullptr;
 };
+
+// The typist as a device: its waits and its clock; nothing is ever shown or slept.
+inline constexpr terminal::Device typist_device{
+    nullptr,
+    [](terminal::Keyboard& keyboard, Milliseconds wait_ms) {
+        return Typist::current->wait(keyboard.buffer, wait_ms);
+    },
+    [] { return std::int64_t{Typist::current->now} * 1000000; },
+    nullptr,
+    nullptr,
+    nullptr};
 
 // The keys that the key step hands out for the arrivals, read at most read_size bytes at a
 // time, as a small read buffer would take them.
 inline Typing type_into_buffer(const std::vector<Arrival>& arrivals, std::uint8_t erase_character,
                                std::size_t read_size = terminal::key_buffer_capacity) {
-    terminal::Keyboard keyboard{};
+    // A session of no terminal (nothing is ever presented), on the heap for its size.
+    const auto session = std::make_unique<terminal::Session>();
+    session->device = &typist_device;
+    terminal::Keyboard& keyboard = session->keyboard;
     terminal::set_up_key_buffer(keyboard.buffer, erase_character, nullptr);
     Typist typist(arrivals, read_size, keyboard);
-    const terminal::KeySource source{&typist, Typist::wait_for, Typist::clock};
+    Typist::current = &typist;
     Typing typing;
     for (;;) {
-        const platform::KeyPress key = terminal::wait_key(keyboard, source);
+        const platform::KeyPress key = terminal::wait_key(*session);
         if (typist.ended) break;
         if (key.code == 0 && key.scan_code == 0) typist.problem = "a key without a code";
         typing.keys.push_back({key.code, key.scan_code});

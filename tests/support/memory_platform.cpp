@@ -1,6 +1,7 @@
 #include "support/memory_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -24,6 +25,7 @@ struct State {
     std::string standard_output;
     std::string standard_error;
     std::string end_note;
+    std::string closing_line;
     // What every write to standard output fails with; 0: none fails.
     int standard_output_error = 0;
     bool break_in_next_sleep = false;
@@ -83,6 +85,10 @@ void set_standard_input(std::string_view bytes) {
 
 void fail_standard_output(int error) {
     state().standard_output_error = error;
+}
+
+const std::string& closing_line() {
+    return state().closing_line;
 }
 
 const std::string& standard_output() {
@@ -154,6 +160,11 @@ void set_end_note(const std::uint8_t* bytes, std::size_t count) {
                             std::min(count, platform::end_note_capacity));
 }
 
+// The test process's own, which the tests set.
+const char* environment_variable(const char* name) {
+    return std::getenv(name);
+}
+
 void end_process(std::uint8_t status) {
     state().standard_error += state().end_note;
     throw memory_platform::ProcessEnded{status};
@@ -166,14 +177,16 @@ void count_unmarked_changes(const Screen& screen) {
     if (s.presented != &screen || s.shown_cells.size() != std::size_t{screen.columns} * screen.rows)
         return;
     for (std::uint16_t row = 0; row < screen.rows; ++row) {
-        if (screen.changed_rows[row]) continue;
-        const std::size_t first = std::size_t{row} * screen.columns;
-        for (std::size_t index = first; index < first + screen.columns; ++index) {
-            if (screen.cells[index].byte != s.shown_cells[index].byte ||
-                screen.cells[index].attribute != s.shown_cells[index].attribute) {
-                ++s.record.unmarked_changed_rows;
-                break;
-            }
+        const platform::ColumnSpan marked = screen.changed[row];
+        for (std::uint16_t column = 0; column < screen.columns; ++column) {
+            if (column >= marked.first && column < marked.end) continue;
+            // After a clear, the cells not marked since are the clear's blanks.
+            const platform::Cell expected =
+                screen.clear_pending ? platform::Cell{' ', screen.cleared_attribute}
+                                     : s.shown_cells[std::size_t{row} * screen.columns + column];
+            const platform::Cell& cell = screen.cells[std::size_t{row} * screen.columns + column];
+            if (cell.byte != expected.byte || cell.attribute != expected.attribute)
+                ++s.record.unmarked_changes;
         }
     }
 }
@@ -185,8 +198,7 @@ void show_grid(Screen& screen) {
     s.shown_cells.assign(screen.cells, screen.cells + std::size_t{screen.columns} * screen.rows);
     s.shown_column = screen.cursor_column;
     s.shown_row = screen.cursor_row;
-    screen.pending_scrolls = 0;
-    std::fill(std::begin(screen.changed_rows), std::end(screen.changed_rows), false);
+    platform::clear_marks(screen);
 }
 
 }  // namespace
@@ -218,7 +230,11 @@ void watch_break_key(volatile std::sig_atomic_t* break_pending) {
     state().break_pending = break_pending;
 }
 
-void present() {
+void set_texts(const Texts& texts) {
+    state().closing_line = texts.closing_line;
+}
+
+void screen_ready() {
     ++state().record.presents;
     show_grid(*state().screen);
 }

@@ -38,6 +38,8 @@ void set_standard_input(std::string_view bytes);
 void fail_standard_output(int error);
 const std::string& standard_output();
 const std::string& standard_error();
+// The closing line last handed down, as its bytes.
+const std::string& closing_line();
 
 struct Record {
     bool interrupts_taken = false;
@@ -59,9 +61,10 @@ struct Record {
     int waits_on_unshown_screen = 0;
     // The same for pauses: the user would have watched a stale screen.
     int sleeps_on_unshown_screen = 0;
-    // Rows whose cells changed between two presents although the grid did not mark them as
-    // changed: a renderer that looks only at the marked rows would never draw them.
-    int unmarked_changed_rows = 0;
+    // Cells that changed between two presents although the grid did not mark them as
+    // changed (after a clear: that differ from its blanks): a renderer that looks only at the
+    // marked cells would never draw them.
+    int unmarked_changes = 0;
 };
 const Record& record();
 

@@ -152,7 +152,7 @@ void draw_bytes(std::string_view bytes) {
 }
 
 // Each changes cells of rows the present before it had shown, on a screen with text on
-// every row, so that a row left unmarked would keep its old text on the terminal.
+// every row, so that a cell left unmarked would keep its old text on the terminal.
 const MarkCase mark_cases[] = {
     {"a_glyph", [] { draw_bytes("x"); }},
     {"a_glyph_wrapping_to_the_next_row",
@@ -179,16 +179,16 @@ const MarkCase mark_cases[] = {
 
 class MarkTable : public DrawingTest, public ::testing::WithParamInterface<MarkCase> {};
 
-TEST_P(MarkTable, EveryRowAnOperationChangesIsMarkedForTheNextPresent) {
+TEST_P(MarkTable, EveryCellAnOperationChangesIsMarkedForTheNextPresent) {
     for (int y = 1; y <= 25; ++y) {
         move_cursor(1, static_cast<std::uint8_t>(y));
         draw("row " + std::to_string(y));
     }
     move_cursor(10, 5);
-    platform::present();
+    platform::screen_ready();
     GetParam().operation();
-    platform::present();
-    EXPECT_EQ(memory_platform::record().unmarked_changed_rows, 0);
+    platform::screen_ready();
+    EXPECT_EQ(memory_platform::record().unmarked_changes, 0);
     EXPECT_TRUE(memory_platform::terminal_shows_grid());
 }
 

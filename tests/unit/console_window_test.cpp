@@ -77,6 +77,9 @@ TEST_F(WindowTest, ClearWindowBlanksEveryCellInTheCurrentAttributeAndHomesTheCur
     for (int y = 1; y <= 25; ++y)
         ASSERT_TRUE(row_blank(y, 0x1E)) << "row " << y;
     EXPECT_EQ(cursor(), (Position{1, 1}));
+    // Reported, so that the terminal is erased rather than sent every blank.
+    EXPECT_TRUE(console_screen.clear_pending);
+    EXPECT_EQ(console_screen.cleared_attribute, 0x1E);
 }
 
 TEST_F(WindowTest, ClearWindowOnABlackBackgroundIsAllBlackWhateverTheForeground) {

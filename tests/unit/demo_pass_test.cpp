@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "outflow/demonstration.h"
 #include "outflow/error_sites.h"
+#include "outflow/languages.h"
 #include "outflow/texts.h"
 #include "runtime/runtime_start.h"
 #include "support/memory_platform.h"
@@ -54,9 +55,9 @@ constexpr std::uint8_t first_clear = 0x07;
 TEST(PassOnTheGrid, DrawsTheWholeScreenScriptForH10) {
     ASSERT_EQ(run_program_with_keys("10\r2\r"), 0);
 
-    EXPECT_EQ(row_bytes(1, 1, 50), texts::title);
+    EXPECT_EQ(row_bytes(1, 1, 50), std::string(21, ' ') + "Pou\xA7itie Bernoulliho rovnice:");
     expect_attribute(1, 1, 50, green);
-    EXPECT_EQ(row_bytes(2, 1, 50), texts::title_underline);
+    EXPECT_EQ(row_bytes(2, 1, 50), std::string(21, ' ') + std::string(29, '-'));
     expect_attribute(2, 1, 50, green);
     for (int i = 0; i < 10; ++i) {
         std::string text(texts::tank_rows[i]);
@@ -74,7 +75,9 @@ TEST(PassOnTheGrid, DrawsTheWholeScreenScriptForH10) {
 
     EXPECT_EQ(row_bytes(5, 1, 18), "Zadajte v\xEC\xE7ku H=10");
     expect_attribute(5, 1, 18, yellow);
-    EXPECT_EQ(row_bytes(17, 1, 51), std::string(texts::velocity_label) + "14.01 m/s");
+    EXPECT_EQ(row_bytes(17, 1, 51), std::string(21, ' ') +
+                                        "R\xEC"
+                                        "chlos\x9C kvapaliny V=14.01 m/s");
     expect_attribute(17, 1, 42, green);
     expect_attribute(17, 43, 5, red);
     expect_attribute(17, 48, 4, green);
@@ -82,7 +85,7 @@ TEST(PassOnTheGrid, DrawsTheWholeScreenScriptForH10) {
     EXPECT_EQ(cell(21, 18).byte, ' ');
     EXPECT_EQ(cell(53, 18).byte, ' ');
     expect_attribute(18, 22, 31, green);
-    EXPECT_EQ(row_bytes(24, 1, 26), std::string(texts::repeat_prompt) + " 2");
+    EXPECT_EQ(row_bytes(24, 1, 26), "Opakova\x9C ? (1-\xA0no/2-nie) 2");
     expect_attribute(24, 1, 24, yellow);
     EXPECT_EQ(cell(26, 24).attribute, yellow);
 
@@ -101,7 +104,7 @@ TEST(PassOnTheGrid, PausesInTheOrderOfTheScript) {
     // Every pause shows what came before it: the cleared screen, the title, the figure...
     EXPECT_EQ(memory_platform::record().sleeps_on_unshown_screen, 0);
     // ...and every row the pass wrote to was marked for the next present to look at.
-    EXPECT_EQ(memory_platform::record().unmarked_changed_rows, 0);
+    EXPECT_EQ(memory_platform::record().unmarked_changes, 0);
 }
 
 TEST(PassOnTheGrid, HeightLineWithTwoNumbersLeavesTheAnswerForTheRepeatPrompt) {
@@ -178,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"1\rx\r", 106, "Runtime error 106 at 0000:0164.\r\n"}));
 
 TEST(Texts, HaveTheLengthsAndBytesOfTheScreenLayout) {
-    EXPECT_EQ(texts::title.size(), 50u);
-    EXPECT_EQ(texts::title_underline.size(), 50u);
-    EXPECT_EQ(texts::repeat_prompt.size(), 24u);
-    EXPECT_EQ(texts::height_prompt.size(), 16u);
-    EXPECT_EQ(texts::velocity_label.size(), 42u);
+    EXPECT_EQ(slovak_script.title.size(), 50u);
+    EXPECT_EQ(slovak_script.title_underline.size(), 50u);
+    EXPECT_EQ(slovak_script.repeat_prompt.size(), 24u);
+    EXPECT_EQ(slovak_script.height_prompt.size(), 16u);
+    EXPECT_EQ(slovak_script.velocity_label.size(), 42u);
     const std::size_t row_lengths[] = {21, 21, 22, 22, 22, 22, 22, 23, 23, 23};
     for (std::size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(texts::tank_rows[i].size(), row_lengths[i]) << "row " << i + 5;

@@ -180,14 +180,15 @@ class TerminalOutput : public ::testing::Test {
         screen_->rows = rows;
         screen_->cursor_column = 0;
         screen_->cursor_row = 0;
-        screen_->pending_scrolls = 0;
+        platform::clear_marks(*screen_);
         fill_grid({' ', grey_on_black});
+        screen_->cleared_attribute = grey_on_black;
         terminal::forget_view(*view_, columns, rows);
     }
 
-    // A cell to write, its row marked as the console marks it.
+    // A cell to write, marked as the console marks it.
     Cell& cell(std::uint16_t column, std::uint16_t row) {
-        screen_->changed_rows[row] = true;
+        platform::mark_changed(*screen_, row, column, column + 1);
         return screen_->cells[row * screen_->columns + column];
     }
 
@@ -203,7 +204,15 @@ class TerminalOutput : public ::testing::Test {
 
     void mark_every_row() {
         for (std::uint16_t row = 0; row < screen_->rows; ++row)
-            screen_->changed_rows[row] = true;
+            platform::mark_changed(*screen_, row, 0, screen_->columns);
+    }
+
+    // The console's clear: blanks in the attribute everywhere, reported as a clear.
+    void clear_grid(std::uint8_t attribute) {
+        for (std::size_t index = 0; index < std::size_t{screen_->columns} * screen_->rows; ++index)
+            screen_->cells[index] = {' ', attribute};
+        platform::mark_cleared(*screen_, attribute);
+        place_cursor(0, 0);
     }
 
     void put_text(std::uint16_t column, std::uint16_t row, const char* text,
@@ -234,8 +243,7 @@ class TerminalOutput : public ::testing::Test {
         output_->start(capacity);
         terminal::render_screen(*view_, *screen_, glyphs_, output_->output);
         terminal::send_buffered(output_->output);
-        screen_->pending_scrolls = 0;
-        std::fill(std::begin(screen_->changed_rows), std::end(screen_->changed_rows), false);
+        platform::clear_marks(*screen_);
         if (terminal_ != nullptr) {
             terminal_->feed(output_->sent);
             expect_record_matches_terminal();
@@ -362,11 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PenCase{0x47, "\x1b[41mA\r"}, PenCase{0x87, "\x1b[5mA\r"},
                       PenCase{0x19, "\x1b[94;44mA\r"}, PenCase{0xF0, "\x1b[30;47;5mA\r"}));
 
+// The first pen, the erase's, from a reset; later ones only change what differs.
 TEST_F(TerminalOutput, FirstPenIsSetInFullFromAReset) {
     set_size(2, 1);
     put_text(0, 0, "AB", 0x1E);
-    const std::string sent = render();
-    EXPECT_NE(sent.find("\x1b[0;93;44m"), std::string::npos) << escaped(sent);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[0;37;40m\x1b[H\x1b[J\x1b[93;44mAB\x1b[H"));
 }
 
 TEST_F(TerminalOutput, PenIsSentOnlyWhereTheAttributeChanges) {
@@ -451,8 +459,9 @@ TEST_F(TerminalOutput, BlanksPrintedAgainToMoveRightTakeThePen) {
     expect_terminal_shows_grid();
 }
 
-// A forgotten terminal, as at the start: a blank grid is erased from the home position down
-// (shorter than erasing it all and homing after), a full one drawn from the home position.
+// A forgotten terminal, as at the start, is erased from the home position down (shorter
+// than erasing it all and homing after) in the background of the last clear, and then what
+// differs is drawn from there.
 TEST_F(TerminalOutput, UnknownCursorIsPlacedAbsolutely) {
     settle();
     terminal::forget_view(*view_, 80, 25);
@@ -460,7 +469,7 @@ TEST_F(TerminalOutput, UnknownCursorIsPlacedAbsolutely) {
     fill_grid({'#', grey_on_black});
     terminal::forget_view(*view_, 80, 25);
     const std::string full = render();
-    EXPECT_EQ(escaped(full.substr(0, 13)), escaped("\x1b[H\x1b[0;37;40m")) << escaped(full);
+    EXPECT_EQ(escaped(full.substr(0, 17)), escaped("\x1b[0;37;40m\x1b[H\x1b[J#")) << escaped(full);
 }
 
 TEST_F(TerminalOutput, NothingIsSentWhenNothingChanged) {
@@ -503,46 +512,54 @@ TEST_F(TerminalOutput, ClearedScreenIsErasedInItsBackground) {
     put_text(40, 12, "figure", 0x19);
     render();
     set_size(80, 25);  // forgets the view, as at start
-    fill_grid({' ', 0x1E});
+    clear_grid(0x1E);
     // The view is unknown, yet erasing is far shorter than 2,000 blanks.
     const std::string sent = render();
     EXPECT_LT(sent.size(), 30u) << escaped(sent);
     expect_terminal_shows_grid();
-}
-
-// A present looks only at the rows written since the last one: a cell changed behind the
-// console's back, in a row nobody marked, is not seen until its row is marked.
-TEST_F(TerminalOutput, OnlyRowsWrittenSinceTheLastPresentAreCompared) {
-    settle();
-    screen_->cells[5 * 80 + 3] = {'Q', grey_on_black};
-    EXPECT_EQ(render(), "");
-    screen_->changed_rows[5] = true;
-    EXPECT_EQ(escaped(render()), escaped("\x1b[6;4HQ\x1b[H"));
-}
-
-// The erase blanks rows that did not change as well, so those are drawn again although no
-// one marked them: here the one row that keeps its text and its black background.
-TEST_F(TerminalOutput, EraseRedrawsTheRowsThatDidNotChange) {
-    attach_terminal(80, 25);
-    put_text(0, 10, "kept", 0x0A);
-    settle();
-    for (std::uint16_t row = 0; row < 25; ++row) {
-        if (row == 10) continue;
-        for (std::uint16_t column = 0; column < 80; ++column)
-            cell(column, row) = {' ', 0x1E};
-    }
-    const std::string sent = render();
-    EXPECT_NE(sent.find("\x1b[J"), std::string::npos) << escaped(sent);
+    // Forgotten again, as after a resize, the terminal is erased in the same background.
+    put_text(3, 4, "text", 0x1E);
+    render();
+    terminal::forget_view(*view_, 80, 25);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[0;93;44m\x1b[H\x1b[J\x1b[5;4Htext\x1b[H"));
     expect_terminal_shows_grid();
 }
 
-// After an erase in the commonest background, blanks of another one still have to be drawn:
+// A present looks only at the cells written since the last one: a cell changed behind the
+// console's back, where nobody marked it, is not seen until it is marked.
+TEST_F(TerminalOutput, OnlyCellsWrittenSinceTheLastPresentAreCompared) {
+    settle();
+    screen_->cells[5 * 80 + 3] = {'Q', grey_on_black};
+    screen_->cells[5 * 80 + 10] = {'R', grey_on_black};
+    EXPECT_EQ(render(), "");
+    platform::mark_changed(*screen_, 5, 3, 4);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[6;4HQ\x1b[H"));
+    platform::mark_changed(*screen_, 5, 0, 80);
+    EXPECT_EQ(escaped(render()), escaped("\x1b[6;11HR\x1b[H"));
+}
+
+// The erase blanks cells that did not change as well, so those are drawn again although no
+// one marked them: after a resize, every row that holds more than blanks.
+TEST_F(TerminalOutput, EraseRedrawsTheCellsThatDidNotChange) {
+    attach_terminal(80, 25);
+    put_text(0, 10, "kept", 0x0A);
+    put_text(70, 20, "also", 0x1A);
+    settle();
+    terminal::forget_view(*view_, 80, 25);
+    const std::string sent = render();
+    EXPECT_NE(sent.find("\x1b[J"), std::string::npos) << escaped(sent);
+    EXPECT_NE(sent.find("kept"), std::string::npos) << escaped(sent);
+    EXPECT_NE(sent.find("also"), std::string::npos) << escaped(sent);
+    expect_terminal_shows_grid();
+}
+
+// After an erase in the clear's background, blanks of another one still have to be drawn:
 // in a row of nothing else, and beside text, away from it.
 TEST_F(TerminalOutput, EraseLeavesBlanksOfAnotherBackgroundToDraw) {
     attach_terminal(80, 25);
     put_text(0, 0, "old title", 0x02);
     settle();
-    fill_grid({' ', 0x1E});
+    clear_grid(0x1E);
     put_text(10, 7, "           ", 0x4F);
     put_text(5, 3, "ab", 0x1E);
     put_text(30, 3, "      ", 0x40);
@@ -550,6 +567,48 @@ TEST_F(TerminalOutput, EraseLeavesBlanksOfAnotherBackgroundToDraw) {
     EXPECT_NE(sent.find("\x1b[J"), std::string::npos) << escaped(sent);
     expect_terminal_shows_grid();
 }
+
+// Terminals do not agree whether an erase gives the cells the pen's blink as well as its
+// background (ECMA-48 and xterm give the background alone, older libvterm the whole pen): the
+// erase's pen never blinks, whatever the clear's attribute or the pen before it. The blank
+// under the cursor is then sent in the clear's own attribute.
+struct EraseCase {
+    const char* name;
+    std::uint8_t pen;  // of the last cell drawn before the clear; 0: none, the pen unknown
+    std::uint8_t cleared;
+    const char* expected;
+};
+
+void PrintTo(const EraseCase& c, std::ostream* out) {
+    table_case::print(out, c.name, table_case::hex(c.pen), table_case::hex(c.cleared), c.expected);
+}
+
+class EraseBlink : public TerminalOutput, public ::testing::WithParamInterface<EraseCase> {};
+
+TEST_P(EraseBlink, EraseTakesTheBackgroundWithoutBlink) {
+    const EraseCase& c = GetParam();
+    attach_terminal(80, 25);
+    if (c.pen != 0) {
+        settle();
+        cell(0, 0) = {'A', c.pen};
+        place_cursor(1, 0);
+        render();
+    }
+    clear_grid(c.cleared);
+    EXPECT_EQ(escaped(render()), escaped(c.expected));
+    expect_terminal_shows_grid();
+    EXPECT_EQ(terminal_->cell(40, 12).attrs.blink, 0) << "an erased cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pens, EraseBlink,
+    ::testing::Values(
+        EraseCase{"unknown_pen_blinking_clear", 0, 0x9E, "\x1b[0;93;44m\x1b[H\x1b[J\x1b[5m \r"},
+        EraseCase{"blinking_pen_same_background", 0x8E, 0x07, "\x1b[25m\r\x1b[J\x1b[37m \r"},
+        EraseCase{"blinking_pen_other_background", 0x8E, 0x9C, "\x1b[44;25m\r\x1b[J\x1b[91;5m \r"},
+        EraseCase{"steady_pen_same_background", 0x0E, 0x87, "\r\x1b[J\x1b[37;5m \r"},
+        EraseCase{"steady_pen_same_clear", 0x0E, 0x0E, "\r\x1b[J"}),
+    [](const ::testing::TestParamInfo<EraseCase>& info) { return info.param.name; });
 
 // Forgotten, the record holds blanks in attribute 0 that nothing has shown: a grid whose
 // blanks are exactly those is repainted all the same.
@@ -684,7 +743,7 @@ TEST_F(TerminalOutput, RandomChangesAlwaysLeaveTheTerminalShowingTheGrid) {
                     scroll_grid(attribute);
                     break;
                 case 1:
-                    if (pick(8) == 0) fill_grid({' ', attribute});
+                    if (pick(8) == 0) clear_grid(attribute);
                     break;
                 case 2:
                     cell(static_cast<std::uint16_t>(pick(columns)),
@@ -782,7 +841,7 @@ TEST_F(TerminalOutput, WithoutColoursEverythingButTheColourIsTheSame) {
         if (pick(10) == 0) {
             scroll_grid(attribute);
         } else if (pick(20) == 0) {
-            fill_grid({' ', attribute});
+            clear_grid(attribute);
         } else {
             const auto row = static_cast<std::uint16_t>(pick(rows));
             auto column = static_cast<std::uint16_t>(pick(columns));

@@ -57,6 +57,8 @@ const repeatPromptShown = { all: [text(1, 24, repeatPrompt), { cursor: { column:
 const ended = { ended: true };
 
 // The page's budget: one file, its size and its size as a server would send it compressed.
+// The program's three languages and their option take 5 KB of it (2 KB compressed), the
+// page's own texts in the three languages some more.
 const largestPage = 430000;
 const largestCompressedPage = 123000;
 // The pauses of a pass before the height prompt: 500 ms after the clear, 1000 ms after the

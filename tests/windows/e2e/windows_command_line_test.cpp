@@ -15,7 +15,9 @@ harness::DetachedRun run_detached(const std::vector<std::string>& argv) {
 
 TEST(WindowsCommandLine, AnswersAsThePosixBuild) {
     const std::vector<std::vector<std::string>> argument_lists = {
-        {"--help"}, {"-V"}, {"--version"}, {"-h", "--bogus"}, {"--bogus"}, {"10"}, {"-\x1b"},
+        {"--help"},    {"-V"},    {"--version"},     {"-h", "--bogus"},      {"--bogus"},
+        {"10"},        {"-\x1b"}, {"--language=de"}, {"-l", "en", "--help"}, {"-l"},
+        {"-lcs", "x"},
     };
     for (const std::vector<std::string>& arguments : argument_lists) {
         SCOPED_TRACE(testing::PrintToString(arguments));
