@@ -1059,6 +1059,50 @@ export function definePageTests(engineName) {
         }
     });
 
+    // The program in the page's language: a whole pass with H = 10 against the terminal's
+    // fixture of that language, heard in it, and a run-time error explained in it.
+    const programLanguages = [
+        {
+            language: 'cs', fixture: 'pass_h10_cs.screen', heightPrompt: 'Zadejte výšku H=', repeatPrompt: 'Opakovat ? (1-ano/2-ne)',
+            typed: 'Napsáno: 10', figure: /^obrázek nádrže/, ended: 'Program skončil s návratovým kódem 106: ', meaning: /není číslo/,
+        },
+        {
+            language: 'en', fixture: 'pass_h10_en.screen', heightPrompt: 'Enter the height H=', repeatPrompt: 'Again ? (1-yes/2-no)',
+            typed: 'Typed: 10', figure: /^a picture of the tank/, ended: 'The program ended with exit status 106: ', meaning: /not a number/,
+        },
+    ];
+
+    for (const expected of programLanguages) {
+        test(`the page in ${expected.language} runs the program in it: a pass, what is heard, an error explained`, async () => {
+            await withPage(async ({ page }) => {
+                const promptEnd = expected.heightPrompt.length + 1;
+                await waitFor(page, { all: [text(1, 5, expected.heightPrompt), { cursor: { column: promptEnd, row: 5 } }] });
+                await page.keyboard.type('10');
+                await page.keyboard.press('Enter');
+                const repeatEnd = expected.repeatPrompt.length + 2;
+                await waitFor(page, { all: [text(1, 24, expected.repeatPrompt), { cursor: { column: repeatEnd, row: 24 } }] });
+                const fixture = loadScreenFixture(join(sourceRoot, 'tests', 'fixtures', expected.fixture));
+                const differences = compareScreens(fixture, screenImage(await snapshot(page), themeDefaults), 'asSeen');
+                assert.deepEqual(differences, [], `the widget shows the ${expected.language} pass as a terminal does`);
+                const heard = await page.evaluate(() => ({
+                    announced: window.outflowTest.announcements,
+                    rows: [...document.querySelectorAll('#screen-text > div:not([hidden])')].map((row) => row.textContent),
+                }));
+                assert.equal(heard.announced[1], expected.typed);
+                assert.ok(heard.announced[0].endsWith(expected.heightPrompt), heard.announced[0]);
+                assert.ok(heard.announced[2].endsWith(expected.repeatPrompt), heard.announced[2]);
+                assert.equal(heard.rows.filter((row) => expected.figure.test(row)).length, 1, heard.rows.join('\n'));
+                // An answer that is not a whole number.
+                await page.keyboard.type('x');
+                await page.keyboard.press('Enter');
+                const line = await expectEnd(page, 106);
+                const report = reportLine(106, codeLocation('answer_read_check'));
+                assert.ok(line.text.startsWith(`${expected.ended}${report} `), line.text);
+                assert.match(line.text, expected.meaning);
+            }, { url: `${pageUrl}?lang=${expected.language}` });
+        });
+    }
+
     test('without scripts the page says in each language that they are needed', async () => {
         const page = readFileSync(pagePath, 'utf8');
         const noscript = /<noscript>([^]*?)<\/noscript>/.exec(page)[1];
