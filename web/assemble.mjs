@@ -78,11 +78,23 @@ function withTexts(page) {
         .replace(/\{\{(\w+)\}\}/g, (_, name) => escaped(text(name)));
 }
 
+// The texts the page's script needs: every language's but the noscript's, which only the
+// template shows; of the default language only those the script says itself, since the
+// template already holds the rest.
+function scriptTexts(page) {
+    const said = new Set([...page.matchAll(/words\.(\w+)|say\('(\w+)'/g)].map((found) => found[1] ?? found[2]));
+    const needed = (language, name) => name !== 'noscript' &&
+        (language !== defaultLanguage || said.has(name) || name.startsWith('error'));
+    return Object.fromEntries(Object.entries(texts).map(([language, table]) => [
+        language, Object.fromEntries(Object.entries(table).filter(([name]) => needed(language, name))),
+    ]));
+}
+
 async function pageScript() {
     const page = read(join(here, 'page.js'));
     const widgetScript = widgetAsValue(join(widget, 'lib', 'xterm.mjs'));
     const source = `'use strict';\nconst { Terminal } = ${widgetScript};\n` +
-        `const pageTexts = ${JSON.stringify({ defaultLanguage, texts })};\n${page}`;
+        `const pageTexts = ${JSON.stringify({ defaultLanguage, texts: scriptTexts(page) })};\n${page}`;
     // The widget names its members private to it with a leading underscore, and reaches none
     // of anyone else's so: inside the one script they may be shortened as its local names are.
     const options = { ...scriptOptions, mangle: { toplevel: true, properties: { regex: /^_/ } } };

@@ -25,6 +25,10 @@
     // The template holds the default language's texts; each element says which of the table's
     // it shows (data-text), holds as markup (data-markup) or is labelled with (data-label).
     function showLanguage() {
+        for (const link of document.querySelectorAll('#languages a')) {
+            if (link.lang === language) link.setAttribute('aria-current', 'true');
+        }
+        if (language === defaultLanguage) return;
         document.documentElement.lang = language;
         document.title = words.title;
         for (const element of document.querySelectorAll('[data-text]')) {
@@ -35,9 +39,6 @@
         }
         for (const element of document.querySelectorAll('[data-label]')) {
             element.setAttribute('aria-label', words[element.dataset.label]);
-        }
-        for (const link of document.querySelectorAll('#languages a')) {
-            if (link.lang === language) link.setAttribute('aria-current', 'true');
         }
     }
 
@@ -308,6 +309,9 @@
         // window first is and whenever it crosses between the two.
         if (compact !== body.classList.contains('compact')) explanation.open = !compact;
         body.classList.toggle('compact', compact);
+        // The page scrolls there: its scroll bar keeps its room, or its coming and going would
+        // change the room, the font, and the page's height again.
+        document.documentElement.style.scrollbarGutter = compact ? 'stable' : '';
     }
 
     function fitWindow() {
