@@ -174,7 +174,8 @@
         const style = getComputedStyle(body);
         const padding = pixels(style.paddingTop);
         const rowGap = pixels(style.rowGap);
-        const width = document.documentElement.clientWidth - 2 * pixels(style.paddingLeft);
+        // The body's width is the window's without its scroll bar or the room kept for one.
+        const width = body.getBoundingClientRect().width - 2 * pixels(style.paddingLeft);
         const height = document.documentElement.clientHeight - 2 * padding;
         if (body.classList.contains('side')) {
             return { width: width - pixels(style.columnGap) - sideColumnWidth(), height };
@@ -309,9 +310,9 @@
         // window first is and whenever it crosses between the two.
         if (compact !== body.classList.contains('compact')) explanation.open = !compact;
         body.classList.toggle('compact', compact);
-        // The page scrolls there: its scroll bar keeps its room, or its coming and going would
-        // change the room, the font, and the page's height again.
-        document.documentElement.style.scrollbarGutter = compact ? 'stable' : '';
+        // The page scrolls there, by a swipe, the wheel or the keys, without a scroll bar,
+        // whose coming and going would change the room, the font, and the page's height again.
+        document.documentElement.style.scrollbarWidth = compact ? 'none' : '';
     }
 
     function fitWindow() {
