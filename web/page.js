@@ -334,7 +334,9 @@
             if (!zoomed) keepUnzoomed(terminal.options.fontSize);
             turnHint.hidden = !(portraitQuery.matches && fitted < legible());
         }
-        followCursor(true);
+        // A new fit leaves the window where the reader scrolled it (to the explanation just
+        // opened, say), but for a keyboard that has come up over the cursor.
+        followCursor(true, keyboard);
     }
 
     // Fitted again whenever the window or what shares it with the screen changes size: the
@@ -362,6 +364,7 @@
     // keyboard), the cells around the cursor are: a few columns before it and more after, for
     // what is typed, and the rows next to it; in the screen's own scrolling and in the window.
     // Only a cursor that moved, or a new fit, scrolls; a swipe is left where it took the screen.
+    // (The window follows the cursor when it moves, and when a phone's keyboard comes up.)
     const around = { before: 4, after: 16, rows: 2 };
     let followed = '';
 
@@ -371,7 +374,7 @@
         return offset;
     }
 
-    function followCursor(refitted = false) {
+    function followCursor(refitted = false, inWindow = true) {
         const buffer = terminal.buffer.active;
         const at = `${buffer.cursorX},${buffer.cursorY}`;
         if (at === followed && !refitted) return;
@@ -388,6 +391,7 @@
         host.scrollLeft = right <= width ? 0 : scrollToShow(left, right, host.scrollLeft, width);
         host.scrollTop = scrollToShow(top, bottom, host.scrollTop, host.clientHeight - border.height);
         // The same rows in the window, or in the part of it a phone's keyboard leaves.
+        if (!inWindow) return;
         const box = screenElement.getBoundingClientRect();
         const view = window.visualViewport ?? { offsetTop: 0, height: window.innerHeight };
         // A pixel more each way, for the rounding of a scrolled position.

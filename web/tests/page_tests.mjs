@@ -394,6 +394,26 @@ export function definePageTests(engineName) {
         }
     });
 
+    test('on a compact window the folded explanation opens where it is read, and the screen still fits', async () => {
+        await withPage(async ({ page }) => {
+            // At the repeat prompt, at the foot of the screen, the window has followed the
+            // cursor down; the reader scrolls back up to the explanation and opens it.
+            await typeHeight(page, ['1', '0', 'Enter']);
+            await waitFor(page, repeatPromptShown);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            await page.click('summary');
+            await settled(page);
+            const shown = await page.evaluate(() => {
+                const box = document.querySelector('#explanation p').getBoundingClientRect();
+                return { open: document.getElementById('explanation').open, top: box.top, bottom: box.bottom, height: window.innerHeight };
+            });
+            assert.equal(shown.open, true);
+            assert.ok(shown.top >= 0 && shown.top < shown.height, JSON.stringify(shown));
+            const fit = await measureFit(page);
+            assert.ok(fit.screen.left >= 0 && fit.screen.right <= fit.width && fit.screen.bottom - fit.screen.top <= fit.height, JSON.stringify(fit));
+        }, { viewport: zoomed(1366, 768, 200) });
+    });
+
     test('in portrait a swipe reaches the rest of the screen, and the cursor is followed through a pass', async () => {
         for (const viewport of [{ width: 320, height: 568, deviceScaleFactor: 2 }, phone]) {
             await withPage(async ({ page }) => {
