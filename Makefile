@@ -24,7 +24,7 @@ MAINTAINER ?=
 
 .PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
         install uninstall package package-test web web-test screenshot windows \
-        windows-package windows-test
+        windows-package windows-test macos macos-package
 
 deps:
 	@$(INSTALL) $(GROUPS)
@@ -155,6 +155,26 @@ windows-test:
 	@cmake --build --preset default --target outflow windows_e2e_tests -j $(JOBS)
 	@scripts/windows-test.sh $(JOBS)
 
+# The macOS program: build-macos/outflow, one file for Macs with Apple silicon and with Intel
+# processors, each cross-compiled with Zig's clang in build-macos/<arch>/ with -Werror, then
+# joined and checked for what a Mac loads (scripts/macos-universal.sh).
+define build_macos_arch
+	@cmake --preset macos-$(1) >/dev/null
+	@cmake --build --preset macos-$(1) --target outflow -j $(JOBS)
+endef
+
+macos:
+	@$(INSTALL) build macos
+	@scripts/install-node-modules.sh packaging/macos
+	$(call build_macos_arch,aarch64)
+	$(call build_macos_arch,x86_64)
+	@scripts/macos-universal.sh build-macos aarch64 x86_64
+
+# build-macos/outflow-<version>-macos.tar.gz (the program, its manual page, README.md and the
+# licence) and its SHA-256 beside it.
+macos-package: macos
+	@scripts/macos-package.sh build-macos
+
 format:
 	@$(FORMATTER)
 	@$(CXX_SOURCES); clang-format -i $$files
@@ -165,4 +185,5 @@ format-check:
 	    echo "format-check: $$(echo "$$files" | wc -l) files as .clang-format has them"
 
 clean:
-	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web build-windows
+	@rm -rf build build-sanitize build-bench build-fuzz build-package build-web build-windows \
+	    build-macos

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the page's node modules exactly as web/package-lock.json pins them, when they are
-# missing or older than the lock file. No install scripts run: nothing downloads a browser,
-# the tests use Debian's.
+# Installs the node modules of a folder with a lock file exactly as its package-lock.json pins
+# them, when they are missing or older than the lock file: the page's (web/, the default) or
+# the macOS build's cross-compiler (packaging/macos/):
+#
+#   scripts/install-node-modules.sh [FOLDER]
+#
+# No install scripts run: nothing downloads a browser, the tests use Debian's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-web="$here/../web"
+folder=${1:-$here/../web}
 command -v npm >/dev/null 2>&1 || "$here/install-packages.sh" npm
-if [ "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ]; then
+if [ "$folder/node_modules/.package-lock.json" -nt "$folder/package-lock.json" ]; then
     exit 0
 fi
-npm ci --prefix "$web" --ignore-scripts --no-audit --no-fund
+npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund

@@ -150,7 +150,10 @@ void open_terminal(Screen& screen);
 // here until the process ends the keyboard's signals (interrupt, quit, suspend) are held, so
 // that no key typed now can change how the program ends. What is written to the terminal
 // next, past the console (the run-time error report), goes out before leave_terminal gives
-// the settings back: no flow-control key can hold it, no echo come before it.
+// the settings back: no flow-control key can hold it, no echo come before it. Where standard
+// output is not the terminal, no key of the terminal's can hold the report but its reader
+// may never read it: the settings go back here already, and the break key ends a write of
+// the report that waits, as an end at once.
 void finish_screen();
 // Puts the terminal's settings back as they were, after what finish_screen does where that
 // has not been done (a suspend, say). Does nothing when the terminal is not taken over, so

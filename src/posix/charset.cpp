@@ -94,16 +94,19 @@ const char* named_ctype_locale() {
     return nullptr;
 }
 
-// A locale whose name gives UTF-8 as its set ("sk_SK.UTF-8", "C.utf8@euro"): installed or not,
-// the set is UTF-8, so the locale need not be looked up, which reads several files and takes
-// a tenth of the time from the program's start to its first byte.
+// A locale whose name gives UTF-8 as its set ("sk_SK.UTF-8", "C.utf8@euro"), or is that set
+// alone ("UTF-8", which macOS gives as LC_CTYPE where no language is chosen, and has a locale
+// of that name for): installed or not, the set is UTF-8, so the locale need not be looked up,
+// which reads several files and takes a tenth of the time from the program's start to its
+// first byte.
 bool names_utf8(const char* locale) {
-    const char* dot = locale != nullptr ? std::strchr(locale, '.') : nullptr;
-    if (dot == nullptr) return false;
+    if (locale == nullptr) return false;
+    const char* dot = std::strchr(locale, '.');
+    const char* named = dot != nullptr ? dot + 1 : locale;
     char charset[16];
-    const std::size_t length = std::strcspn(dot + 1, "@");
+    const std::size_t length = std::strcspn(named, "@");
     if (length >= sizeof charset) return false;
-    std::memcpy(charset, dot + 1, length);
+    std::memcpy(charset, named, length);
     charset[length] = '\0';
     return terminal::is_utf8_name(charset);
 }

@@ -1,6 +1,8 @@
 // Output to the terminal: one write per present, and the repaints after a continue or a
 // resize.
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "posix/charset.h"
@@ -17,12 +19,24 @@ void forget_and_repaint() {
     terminal::render(session);
 }
 
-// The terminal goes back to the user's settings while stopped. The process goes on here after
-// SIGCONT, whose handler has set events.resumed.
+// Whoever leads a session (setsid, the command of a terminal window or of a multiplexer's
+// pane) has no parent in it that could continue a stop, and the kernel discards the suspend
+// signal sent to that group.
+bool in_session_leaders_group() {
+    return getpgrp() == getsid(0);
+}
+
+// The terminal goes back to the user's settings while stopped, and is taken again as after a
+// continue once the process runs again: after SIGCONT, or at once where the stop never came
+// (a group that no shell controls any more, whose stop the kernel discarded). Where no stop
+// can come at all, the terminal is never given away, so that no key typed meanwhile finds
+// the user's settings.
 void suspend() {
+    if (in_session_leaders_group()) return;
     platform::leave_terminal();
     state.suspended = true;
     stop_with_suspend_signal();
+    state.events.resumed = 1;
 }
 
 // The terminal is taken again only in the foreground. Continued in the background (the shell's

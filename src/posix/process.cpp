@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -70,9 +71,17 @@ int write_quietly(int descriptor, const void* bytes, std::size_t count) {
 
 // Standard output carries the run-time error report and the help. Where it takes no more (a
 // closed pipe, a full disk) the rest is given up, and the process still ends as it was going
-// to rather than by the signal the failed write raises; the caller learns why.
+// to rather than by the signal the failed write raises; the caller learns why. The report,
+// where finish_screen has given the terminal back before it, may wait on a reader that reads
+// nothing: the break key then ends that wait.
 int write_standard(int stream, const std::uint8_t* bytes, std::size_t count) {
-    return write_quietly(stream == 1 ? STDOUT_FILENO : STDERR_FILENO, bytes, count);
+    if (stream != 1) return write_quietly(STDERR_FILENO, bytes, count);
+    const bool after_the_terminal = state.screen_finished && session.terminal_taken == 0;
+    if (!after_the_terminal) return write_quietly(STDOUT_FILENO, bytes, count);
+    release_break_key();
+    const int error = write_quietly(STDOUT_FILENO, bytes, count);
+    hold_keyboard_signals();
+    return error;
 }
 
 }  // namespace posix
@@ -95,6 +104,7 @@ const char* environment_variable(const char* name) {
 // after the terminal has been put back.
 void end_process(std::uint8_t status) {
     posix::write_end_note();
+    if (posix::state.screen_finished) posix::mend_thrown_away_leave();
     _exit(status);
 }
 

@@ -18,17 +18,23 @@ namespace {
 // The signals whose default action ends the process and that the program hands on, the
 // real-time ones apart. TERM, HUP and QUIT end it at once instead; INT is the break key; KILL
 // and STOP cannot be caught; the signals between SIGSYS and SIGRTMIN are the C library's own.
+// SIGPOLL is named rather than SIGIO: on Linux the two are one signal, which ends the process;
+// where SIGIO stands alone (macOS, the BSDs) it is ignored unless caught, and a handler that
+// handed it on would give the terminal back to a program that goes on running.
 constexpr int handed_on_signals[] = {
     SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,   SIGUSR2,
     SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
-#ifdef SIGIO
-    SIGIO,
+#ifdef SIGPOLL
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
     SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
 #endif
 };
 
@@ -49,14 +55,26 @@ void wake() {
 
 // TCSANOW rather than waiting for output to drain, and a write that cannot block: the end
 // must not hang on a terminal that has stopped reading. The descriptor's flags are the
-// program's own (it opened /dev/tty itself), so no other process sees the change. From the
-// background the terminal is left alone: it is the foreground job's, and a change from there
-// would stop the process instead of ending it.
+// program's own (it opened /dev/tty itself), so no other process sees the change. Where the
+// output queue is full (a present waits in its write), the unsent rest of that present is
+// dropped to make room: the pen and the cursor matter more than the end of a screen that is
+// left anyway. From the background the terminal is left alone: it is the foreground job's,
+// and a change from there would stop the process instead of ending it.
 void give_terminal_back() {
     if (session.terminal_taken == 0) return;
     session.terminal_taken = 0;
     if (!in_foreground()) return;
     retry_interrupted([] { return tcsetattr(state.descriptor, TCSANOW, &state.user_settings); });
+    fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
+    if (write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length)) return;
+    tcflush(state.descriptor, TCOFLUSH);
+    write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
+}
+
+// Once more, after the settings have gone back, without waiting on a terminal that reads
+// nothing; from the background the terminal is left alone.
+void send_leave_sequence_again() {
+    if (state.descriptor < 0 || !in_foreground()) return;
     fcntl(state.descriptor, F_SETFL, fcntl(state.descriptor, F_GETFL) | O_NONBLOCK);
     write_fully(state.descriptor, terminal::leave_sequence, terminal::leave_length);
 }
@@ -64,17 +82,25 @@ void give_terminal_back() {
 void end_at_once(int) {
     give_terminal_back();
     write_end_note();
+    mend_thrown_away_leave();
     _exit(state.end_status);
 }
 
 // A fault of the program's own instruction comes back when the handler returns and the
 // instruction runs again, now into the handling put back and with its true address, which a
 // sanitizer's or a debugger's report needs. A signal sent by a process (kill, abort, raise)
-// has to be raised again.
+// has to be raised again. A fault's code is one of its signal's own, all above 0; what
+// processes send has codes of 0 or below on Linux, but the codes POSIX names for them
+// (SI_USER, SI_QUEUE and the rest) are above 0 on macOS and the BSDs.
+bool sent_by_a_process(int code) {
+    return code <= 0 || code == SI_USER || code == SI_QUEUE || code == SI_TIMER ||
+           code == SI_ASYNCIO || code == SI_MESGQ;
+}
+
 bool comes_back_on_return(int signal, const siginfo_t* info) {
     const bool fault =
         signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
-    return fault && info != nullptr && info->si_code > 0;
+    return fault && info != nullptr && !sent_by_a_process(info->si_code);
 }
 
 // Every signal is blocked while this runs, so the signal raised again arrives once it has
@@ -89,7 +115,13 @@ void reraise_with_earlier_handling(int signal, siginfo_t* info, void*) {
     errno = saved_errno;
 }
 
-void on_break_key(int) {
+// On the way out the key is held, and only a report's write to a reader other than the
+// terminal lets it through (see release_break_key): there it ends the program at once.
+void on_break_key(int signal) {
+    if (state.screen_finished) {
+        send_leave_sequence_again();
+        end_at_once(signal);
+    }
     if (state.break_pending != nullptr) *state.break_pending = 1;
     session.keyboard.break_key = 1;
     wake();
@@ -189,6 +221,30 @@ void hold_keyboard_signals() {
     for (const int signal : keyboard_signals)
         sigaddset(&keyboard, signal);
     sigprocmask(SIG_BLOCK, &keyboard, nullptr);
+}
+
+// A press dropped here may have come after the settings went back, and thrown output away.
+void release_break_key() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    const timespec no_wait{};
+    bool dropped = false;
+    while (retry_interrupted([&] { return sigtimedwait(&interrupt, nullptr, &no_wait); }) > 0)
+        dropped = true;
+    if (dropped) send_leave_sequence_again();
+    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+}
+
+void mend_thrown_away_leave() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : keyboard_signals) {
+        if (sigismember(&pending, signal) != 1) continue;
+        send_leave_sequence_again();
+        return;
+    }
 }
 
 // Raised rather than SIGSTOP, so that the shell reports the job as suspended (status 148).

@@ -110,6 +110,8 @@ bool enter_raw_mode();
 void leave_raw_mode();
 // The process's group is the terminal's foreground one. Safe in a signal handler.
 bool in_foreground();
+// Standard output is the terminal itself, not a file, a pipe or another terminal.
+bool standard_output_is_terminal();
 // Stops, as a background job that changes its terminal is stopped, until the shell brings
 // the job to the foreground; false where that cannot happen (SIGTTOU ignored or blocked, or
 // a group that no shell controls any more), and the process is then still in the background.
@@ -137,6 +139,16 @@ void drain_wakeups();
 // once the terminal's own settings are back a key typed can neither end the program
 // otherwise nor stop it; what arrives is dropped with the process.
 void hold_keyboard_signals();
+// For a write on the way out that may wait on a reader other than the terminal, once the
+// terminal has been given back: the break key, held again by hold_keyboard_signals, ends the
+// program at once meanwhile. A press from before is dropped.
+void release_break_key();
+// On the way out, the user's settings back: a key that signals under them (interrupt, quit,
+// suspend) throws away what the terminal has not read yet, the leave sequence with it, as
+// settings without NOFLSH ask. The keys' signals are held then, so one that came is still
+// pending, and the leave sequence goes again: what the terminal reads last resets the pen
+// and shows the cursor. Safe in a signal handler.
+void mend_thrown_away_leave();
 
 // ---- output.cpp --------------------------------------------------------------------------
 // The device's write and present (terminal::Device). A terminal that takes no more has gone

@@ -99,6 +99,12 @@ bool in_foreground() {
     return tcgetpgrp(state.descriptor) == getpgrp();
 }
 
+// Only the controlling terminal, the one /dev/tty opened, has a session to report: for any
+// other descriptor (a pipe, a file, another terminal) tcgetsid fails.
+bool standard_output_is_terminal() {
+    return tcgetsid(STDOUT_FILENO) != -1;
+}
+
 // Setting the settings that are there already is a change as far as the kernel's job control
 // goes, and no change at all once it goes through. A group that no shell controls any more
 // gets EIO instead of the stop.
@@ -178,10 +184,14 @@ void open_terminal(Screen& screen) {
 }
 
 // The screen keeps what was drawn; the descriptor stays open until the process ends. Best
-// effort: this runs on the way out, also when the terminal has already gone.
+// effort: this runs on the way out, also when the terminal has already gone. Only a report
+// to the terminal itself can be held by its keys or have echoes come before it; one that
+// goes elsewhere may wait on a reader that reads nothing, and the terminal is given back
+// before it, so that the user has it and the break key, not a terminal left raw.
 void finish_screen() {
     posix::hold_keyboard_signals();
     if (!state.screen_finished) state.screen_finished = posix::send_last_screen();
+    if (state.screen_finished && !posix::standard_output_is_terminal()) leave_terminal();
 }
 
 // The drain of TCSADRAIN lets whatever went out after the last screen (the report) reach the

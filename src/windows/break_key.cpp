@@ -1,6 +1,7 @@
 // Ctrl-C, Ctrl-Break and the console's other events, which Windows hands to a control
 // handler on a thread of its own: the break key is recorded and wakes the program's thread;
-// a window closed, a logoff or a shutdown gives the console back and ends at once.
+// a window closed, a logoff or a shutdown gives the console back and ends at once. A crash
+// gives the console back too, before the system ends the process as it always does.
 
 #include "windows/state.h"
 
@@ -9,28 +10,59 @@ namespace {
 
 constexpr std::sig_atomic_t pressed = 1;
 
+// The report has been written and the console given back: what ends the wait under it ends
+// the process with the report's status.
+[[noreturn]] void end_after_report() {
+    end_closing_wait();
+    TerminateProcess(GetCurrentProcess(), state.closing_status);
+    ExitProcess(state.closing_status);
+}
+
 // Before the console watches the break key, Ctrl-C ends the program at once, as the
-// operating system's own Ctrl-C would, but with the program's status.
+// operating system's own Ctrl-C would, but with the program's status. Once the way out has
+// begun it changes nothing.
+void take_break_key() {
+    if (state.holding_break_key != 0) return;
+    if (state.break_pending == nullptr) end_at_once(state.end_status);
+    *state.break_pending = pressed;
+    session.keyboard.break_key = pressed;
+    SetEvent(state.wake);
+}
+
 BOOL WINAPI on_console_event(DWORD event) {
-    switch (event) {
-        case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT:
-            if (state.holding_break_key != 0) return TRUE;
-            if (state.break_pending == nullptr) end_at_once(state.end_status);
-            *state.break_pending = pressed;
-            session.keyboard.break_key = pressed;
-            SetEvent(state.wake);
-            return TRUE;
-        case CTRL_CLOSE_EVENT:
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            end_at_once(state.end_status);
-        default:
-            return FALSE;
-    }
+    const bool break_key = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    const bool closed =
+        event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+    if (!break_key && !closed) return FALSE;
+    AcquireSRWLockExclusive(&state.end_lock);
+    if (state.closing_wait) end_after_report();
+    if (closed) end_at_once(state.end_status);
+    take_break_key();
+    ReleaseSRWLockExclusive(&state.end_lock);
+    return TRUE;
+}
+
+// A crash (an access violation, say) that nothing handles: the console's modes go back
+// before the process dies, and the exception goes on to whatever handled it before, or to
+// the system's own handling.
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* exception) {
+    give_console_back();
+    if (state.earlier_exception_filter != nullptr) return state.earlier_exception_filter(exception);
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
+
+void begin_closing_wait(std::uint8_t status) {
+    AcquireSRWLockExclusive(&state.end_lock);
+    state.closing_status = status;
+    state.closing_wait = true;
+    ReleaseSRWLockExclusive(&state.end_lock);
+}
+
+void end_closing_wait() {
+    SetConsoleMode(state.input, state.found.input_mode | ENABLE_EXTENDED_FLAGS);
+}
 
 // TerminateProcess rather than ExitProcess: the program's own thread may be anywhere, and
 // nothing of the run-time library's may run after the console has been given back.
@@ -51,6 +83,9 @@ void take_over_ending_signals(std::uint8_t end_status) {
     state.end_status = end_status;
     if (state.wake == nullptr) state.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(windows::on_console_event, TRUE);
+    const LPTOP_LEVEL_EXCEPTION_FILTER earlier =
+        SetUnhandledExceptionFilter(windows::on_unhandled_exception);
+    if (earlier != windows::on_unhandled_exception) state.earlier_exception_filter = earlier;
 }
 
 // Handlers installed before the program's stay where they were, under it. On the way out the

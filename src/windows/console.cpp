@@ -158,9 +158,12 @@ void open_terminal(Screen& screen) {
 }
 
 // From here on the break key no longer changes how the program ends: the control handler
-// takes it and does nothing.
+// takes it and does nothing. A handler already under way ends first, ending the process or
+// not, before the way out goes on.
 void finish_screen() {
+    AcquireSRWLockExclusive(&windows::state.end_lock);
     windows::state.holding_break_key = 1;
+    ReleaseSRWLockExclusive(&windows::state.end_lock);
     if (windows::session.terminal_taken != 0) windows::finish_last_screen();
 }
 

@@ -16,6 +16,9 @@ constexpr WORD hardware_f12 = 0x58;
 constexpr std::uint8_t scan_f11 = 133;
 constexpr std::uint8_t scan_f12 = 134;
 constexpr std::uint8_t scan_back_tab = 15;
+// Alt with the digit row's keys: 1 to 9, then 0.
+constexpr std::uint8_t scan_alt_1 = 120;
+constexpr std::uint8_t scan_alt_0 = 129;
 
 constexpr DWORD alt_keys = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
 constexpr DWORD ctrl_keys = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
@@ -110,6 +113,21 @@ std::uint8_t pc_scan_code(WORD scan_code) {
     return scan_code > 0xFF ? 0 : static_cast<std::uint8_t>(scan_code);
 }
 
+// A letter or a digit of the main keys, by the key's place (its virtual key), whatever the
+// keyboard's layout types there.
+bool letter_or_digit_key(WORD virtual_key) {
+    return (virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9');
+}
+
+// Alt with a letter or a digit gave the PC no character, only the key's code: a letter's own
+// scan code, the digit row's codes of their own.
+std::uint8_t alt_key_scan_code(const KEY_EVENT_RECORD& record) {
+    const WORD key = record.wVirtualKeyCode;
+    if (key == '0') return scan_alt_0;
+    if (key >= '1' && key <= '9') return static_cast<std::uint8_t>(scan_alt_1 + (key - '1'));
+    return pc_scan_code(record.wVirtualScanCode);
+}
+
 // Alt released after keypad digits: their number's byte. A console that composes the
 // character itself reports it on this record too, in its own code page; the byte typed wins.
 void take_alt_release(KeyEvents& events, const KEY_EVENT_RECORD& record) {
@@ -132,6 +150,11 @@ void take_key_press(KeyEvents& events, const KEY_EVENT_RECORD& record) {
         return;
     }
     if (is_modifier(record.wVirtualKeyCode)) return;
+    if (alt_alone(record.dwControlKeyState) && letter_or_digit_key(record.wVirtualKeyCode)) {
+        const std::uint8_t scan_code = alt_key_scan_code(record);
+        if (scan_code != 0) hand_out(events, {0, scan_code}, record.wRepeatCount);
+        return;
+    }
     const wchar_t character = record.uChar.UnicodeChar;
     if (character == tab && (record.dwControlKeyState & SHIFT_PRESSED) != 0) {
         hand_out(events, {0, scan_back_tab}, record.wRepeatCount);

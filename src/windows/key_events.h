@@ -3,7 +3,8 @@
 // The console's key records turned into the keys of a PC keyboard: a character in code page
 // 852, or 0 and a PC scan code for a key without a character, each as many times as the
 // record's repeat count says. Alt held while digits are typed on the numeric keypad types the
-// byte of that number, as the PC's keyboard did. Pure: the caller reads the records.
+// byte of that number, and Alt with a letter or a digit types no character, as on the PC's
+// keyboard. Pure: the caller reads the records.
 
 #include <windows.h>
 

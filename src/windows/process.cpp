@@ -42,8 +42,10 @@ bool is_a_key_press(const INPUT_RECORD& record) {
 
 // Keys typed before the line was shown do not count, so they are dropped before it shows
 // (after, a key pressed on seeing it could be dropped too); Ctrl-C is a key here like any
-// other.
-void wait_for_a_key() {
+// other, and Ctrl-Break or a closed window ends the wait as a key does (see
+// begin_closing_wait): the status stays the report's.
+void wait_for_a_key(std::uint8_t status) {
+    begin_closing_wait(status);
     FlushConsoleInputBuffer(state.input);
     SetConsoleMode(state.input,
                    state.found.input_mode &
@@ -55,7 +57,7 @@ void wait_for_a_key() {
         if (ReadConsoleInputW(state.input, &record, 1, &count) == 0 || is_a_key_press(record))
             break;
     }
-    SetConsoleMode(state.input, state.found.input_mode | ENABLE_EXTENDED_FLAGS);
+    end_closing_wait();
 }
 
 // The C library's number for why a write failed, as the POSIX build reports it.
@@ -122,7 +124,7 @@ const char* environment_variable(const char* name) {
 void end_process(std::uint8_t status) {
     using windows::state;
     windows::write_end_note();
-    if (state.console_alone && state.wrote_standard_output) windows::wait_for_a_key();
+    if (state.console_alone && state.wrote_standard_output) windows::wait_for_a_key(status);
     ExitProcess(status);
 }
 

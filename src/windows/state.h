@@ -84,6 +84,16 @@ struct State {
     // The status of an end at once (the break key before the console watches it, a closed
     // window, a logoff or shutdown), set with the handler that uses it.
     std::uint8_t end_status = 0;
+    // Held by the control handler for all it does, and by the program's thread while it
+    // begins its way out: a break key handled on the handler's thread either comes wholly
+    // before the way out began or finds it begun, never half of each.
+    SRWLOCK end_lock = SRWLOCK_INIT;
+    // The wait for a key under the report on a console of the program's own: the break key
+    // and a closed window end it, as a key does, with the report's status.
+    bool closing_wait = false;
+    std::uint8_t closing_status = 0;
+    // The unhandled-exception filter in force before the program's, handed the exception on.
+    LPTOP_LEVEL_EXCEPTION_FILTER earlier_exception_filter = nullptr;
     // Key records not yet handed out: the rest of a record's repeat count, and an Alt+numpad
     // code being typed.
     KeyEvents key_events{};
@@ -141,6 +151,11 @@ void repaint();
 // ---- break_key.cpp -----------------------------------------------------------------------
 // Gives the console back and ends the process with `status` at once; any thread.
 [[noreturn]] void end_at_once(std::uint8_t status);
+// The closing wait's beginning: from here the break key and a closed window end the process
+// with `status`.
+void begin_closing_wait(std::uint8_t status);
+// Puts back the console's input mode, which the closing wait changed.
+void end_closing_wait();
 
 // ---- process.cpp -------------------------------------------------------------------------
 // Writes all bytes to a handle, going on after short writes; false when it takes no more.

@@ -134,6 +134,51 @@ TEST(Report, OnAnOutputThatTakesNothingIsGivenUpAndTheStatusStaysTheErrorsCode) 
     });
 }
 
+// A report to the terminal itself goes out while the settings are still the program's, so
+// that no key typed meanwhile can hold it: it reaches the terminal as written, where the
+// user's settings (ONLCR) would have sent its line feed as CR LF.
+TEST(Report, OnTheTerminalGoesOutUnderTheProgramsOwnSettings) {
+    PtySession session;
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("x\r");
+    expect_end(session, 106);
+    const std::string report = report_line(106, error_sites::height_read_check);
+    const std::string& output = session.raw_output();
+    const std::size_t at = output.find(report);
+    ASSERT_NE(at, std::string::npos) << "no report on the terminal";
+    EXPECT_EQ(output.substr(at + report.size(), 2), "\r\n")
+        << "the report went out under the user's settings";
+}
+
+// A report to a pipe whose reader reads nothing waits in its write. The keys typed meanwhile
+// cannot disturb a report that does not go to the terminal, so the terminal's own settings
+// are back before it, and the break key ends the wait as it ends the program anywhere else:
+// status 255, the terminal as it was. (A report to the terminal itself goes out while the
+// settings are still the program's: see the keys typed during the end in signals_test.)
+TEST(Report, WaitingOnAPipeNobodyReadsTheTerminalIsBackAndTheBreakKeyEndsIt) {
+    Pipe pipe(O_NONBLOCK);
+    ASSERT_GE(pipe.write_end, 0) << "pipe2: " << std::strerror(errno);
+    const std::size_t filled = pipe.fill();
+    ASSERT_EQ(fcntl(pipe.write_end, F_SETFL, 0), 0);
+    LaunchOptions options;
+    options.stdout_descriptor = pipe.write_end;
+    PtySession session(options);
+    ASSERT_TRUE(wait_for_height_prompt(session));
+    session.send("x\r");
+    ASSERT_TRUE(wait_until(
+        session,
+        [&] {
+            return harness::termios_differences(session.termios_at_start(),
+                                                session.master_termios())
+                .empty();
+        },
+        "the terminal's own settings while the report waits"));
+    EXPECT_FALSE(session.has_exited());
+    session.send(ctrl_c);
+    expect_end(session, 255);
+    EXPECT_EQ(pipe.drain(), std::string(filled, 'f'));
+}
+
 struct ErrorLineCase {
     const char* name;
     std::string terminal_name;

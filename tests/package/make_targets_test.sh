@@ -116,6 +116,21 @@ windows-test  wine                                                 wine
 windows-test  wineboot                                             wine
 windows-test  wineserver                                           wine
 windows-test  /usr/lib/wine/wine64                                 wine64
+macos         cmake                                                cmake
+macos         node                                                 nodejs
+macos         npm                                                  npm
+macos         llvm-config                                          llvm
+macos         llvm-objdump                                         llvm
+macos         file                                                 file
+macos         stat                                                 coreutils
+macos-package cmake                                                cmake
+macos-package node                                                 nodejs
+macos-package llvm-config                                          llvm
+macos-package file                                                 file
+macos-package tar                                                  tar
+macos-package gzip                                                 gzip
+macos-package sha256sum                                            coreutils
+macos-package install                                              coreutils
 clean         rm                                                   coreutils
 TABLE
 )

@@ -99,6 +99,9 @@ class PtySession {
     // The terminal changes its size: the screen model and then the kernel's window size,
     // which sends SIGWINCH to the foreground job.
     void resize(int columns, int rows);
+    // The kernel's window size alone, while the terminal reads nothing: what the program
+    // sends stays unread, and the screen model keeps its size.
+    void resize_unread(int columns, int rows) { process_.set_window_size(columns, rows); }
     // The terminal goes away.
     void close_master() { process_.close_master(); }
     // Bytes another program (a shell, say) writes to the same terminal: they change the
@@ -110,6 +113,7 @@ class PtySession {
     termios master_termios() const { return process_.master_termios(); }
     const termios& termios_at_start() const { return process_.termios_at_start(); }
     pid_t foreground_group() const { return process_.foreground_group(); }
+    std::size_t unread_output() const { return process_.unread_output(); }
 
     // ---- The record of what the program sent ----------------------------------------------
     pid_t pid() const { return process_.pid(); }

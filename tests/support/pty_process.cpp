@@ -52,6 +52,7 @@ struct LaunchPlan {
     const char* stdout_path = nullptr;
     int stdout_descriptor = -1;
     int stderr_descriptor = -1;
+    bool in_leaders_group = false;
 
     explicit LaunchPlan(const LaunchOptions& options) {
         for (const std::string& arg : options.argv)
@@ -65,6 +66,7 @@ struct LaunchPlan {
         if (!options.stdout_path.empty()) stdout_path = options.stdout_path.c_str();
         stdout_descriptor = options.stdout_descriptor;
         stderr_descriptor = options.stderr_descriptor;
+        in_leaders_group = options.in_leaders_group;
     }
 };
 
@@ -112,11 +114,13 @@ void redirect(const char* path, int flags, int target, int fallback) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    setpgid(0, 0);
-    // Becoming the foreground job from the background must not stop us.
-    set_disposition(SIGTTOU, SIG_IGN);
-    tcsetpgrp(slave, getpid());
-    set_disposition(SIGTTOU, SIG_DFL);
+    if (!plan.in_leaders_group) {
+        setpgid(0, 0);
+        // Becoming the foreground job from the background must not stop us.
+        set_disposition(SIGTTOU, SIG_IGN);
+        tcsetpgrp(slave, getpid());
+        set_disposition(SIGTTOU, SIG_DFL);
+    }
     redirect(plan.stdin_path, O_RDONLY, 0, slave);
     // A descriptor handed over is standard output already (the session leader put it there).
     if (plan.stdout_descriptor < 0)
@@ -146,8 +150,10 @@ void redirect(const char* path, int flags, int target, int fallback) {
         close(events);
         exec_program(plan, slave);
     }
-    setpgid(program, program);
-    tcsetpgrp(slave, program);
+    if (!plan.in_leaders_group) {
+        setpgid(program, program);
+        tcsetpgrp(slave, program);
+    }
     close(slave);
     write_event(events, EventKind::started, program, 0, nullptr);
     for (;;) {
@@ -404,6 +410,12 @@ void PtyProcess::close_master() {
 
 pid_t PtyProcess::foreground_group() const {
     return tcgetpgrp(master_fd_);
+}
+
+std::size_t PtyProcess::unread_output() const {
+    int count = 0;
+    if (ioctl(master_fd_, FIONREAD, &count) < 0) fail_system("FIONREAD on the master");
+    return static_cast<std::size_t>(count);
 }
 
 termios PtyProcess::master_termios() const {

@@ -56,6 +56,11 @@ struct LaunchOptions {
     std::function<void(termios&)> configure_terminal;
     std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8",
                                          "PATH=/usr/local/bin:/usr/bin:/bin"};
+    // The program stays in the session leader's process group instead of a job's own, as the
+    // command of a session of its own does (setsid, a terminal window's or a multiplexer
+    // pane's command): a group that no shell controls, orphaned, to which the kernel never
+    // delivers a stop by SIGTSTP, SIGTTIN or SIGTTOU.
+    bool in_leaders_group = false;
     // The terminal's character set (an iconv name of a single-byte set); empty for UTF-8.
     // Only the screen side reads it: what the program sends is read in it, as a terminal set
     // to it would read it, and the test sends bytes of it.
@@ -108,6 +113,10 @@ class PtyProcess {
     // The terminal's foreground process group, seen from the master side: with a shell as
     // the program, the job that it runs in the foreground.
     pid_t foreground_group() const;
+    // What the program sent that has reached the terminal's side and is not read yet. The
+    // terminal's side holds a few kilobytes; past them the bytes wait in the kernel's queue
+    // between the two sides, where the tty's own flushes reach them.
+    std::size_t unread_output() const;
 
     pid_t pid() const { return program_pid_; }
     Clock::time_point started_at() const { return started_at_; }

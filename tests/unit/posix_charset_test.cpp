@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "terminal/code_page.h"
 
 using namespace terminal;
@@ -167,6 +173,105 @@ TEST(CharsetTyped, Cp1250LettersInTheC1RangeArriveAndItsGapsVanish) {
     ASSERT_EQ(length, sizeof expected);
     for (std::size_t index = 0; index < length; ++index)
         EXPECT_EQ(out[index], expected[index]) << index;
+}
+
+// The spellings of the sets that macOS's nl_langinfo gives ("ISO8859-2" for sk_SK.ISO8859-2,
+// "US-ASCII" for a locale of plain ASCII) name the same sets as the usual ones.
+TEST(CharsetNames, SystemSpellingsGiveTheSameTables) {
+    const std::pair<const char*, const char*> spellings[] = {
+        {"ISO8859-2", "ISO-8859-2"},
+        {"ISO8859-1", "ISO-8859-1"},
+        {"US-ASCII", "ASCII"},
+    };
+    for (const auto& [spelling, usual] : spellings) {
+        SCOPED_TRACE(spelling);
+        GlyphTable glyphs{};
+        GlyphTable usual_glyphs{};
+        posix::fill_charset_glyphs(spelling, true, glyphs);
+        posix::fill_charset_glyphs(usual, true, usual_glyphs);
+        EXPECT_EQ(std::memcmp(&glyphs, &usual_glyphs, sizeof glyphs), 0);
+        terminal::TypedTable typed{};
+        terminal::TypedTable usual_typed{};
+        ASSERT_TRUE(posix::fill_typed_table(spelling, typed));
+        ASSERT_TRUE(posix::fill_typed_table(usual, usual_typed));
+        EXPECT_EQ(std::memcmp(&typed, &usual_typed, sizeof typed), 0);
+    }
+}
+
+// The variables that name the locale, set for one test and put back after it; LOCPATH names
+// the tests' own locales, sk_SK.CP1250 among them.
+class CharsetFromEnvironment : public testing::Test {
+  protected:
+    static constexpr const char* variables[] = {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+
+    void SetUp() override {
+        for (const char* variable : variables) {
+            const char* value = std::getenv(variable);
+            saved_.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(variable);
+        }
+        setenv("LOCPATH", OUTFLOW_TEST_LOCALES, 1);
+    }
+
+    void TearDown() override {
+        for (std::size_t index = 0; index < std::size(variables); ++index) {
+            if (saved_[index])
+                setenv(variables[index], saved_[index]->c_str(), 1);
+            else
+                unsetenv(variables[index]);
+        }
+    }
+
+  private:
+    std::vector<std::optional<std::string>> saved_;
+};
+
+struct EnvironmentCase {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool cp1250;  // else UTF-8
+};
+
+// macOS's own settings first: Terminal's LANG=en_US.UTF-8, and LC_CTYPE=UTF-8 with no LANG,
+// as a Mac sets it where no language is chosen and sends it over ssh; UTF-8 named alone also
+// wins over a LANG of another set. Then the cases that show the test tells the sets apart.
+TEST_F(CharsetFromEnvironment, ChoosesTheSetTheVariablesName) {
+    const EnvironmentCase cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", false},
+        {nullptr, "UTF-8", nullptr, false},
+        {nullptr, "UTF-8", "sk_SK.CP1250", false},
+        {nullptr, "en_US.UTF-8", "sk_SK.CP1250", false},
+        {"", "UTF-8", "", false},
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, nullptr, "sk_SK.CP1250", true},
+        {"sk_SK.CP1250", "UTF-8", nullptr, true},
+    };
+    GlyphTable utf8{};
+    terminal::fill_utf8_glyphs(utf8);
+    for (const EnvironmentCase& c : cases) {
+        const std::string description = std::string("LC_ALL=") + (c.lc_all ? c.lc_all : "(unset)") +
+                                        " LC_CTYPE=" + (c.lc_ctype ? c.lc_ctype : "(unset)") +
+                                        " LANG=" + (c.lang ? c.lang : "(unset)");
+        SCOPED_TRACE(description);
+        const std::pair<const char*, const char*> settings[] = {
+            {"LC_ALL", c.lc_all}, {"LC_CTYPE", c.lc_ctype}, {"LANG", c.lang}};
+        for (const auto& [variable, value] : settings) {
+            if (value != nullptr)
+                setenv(variable, value, 1);
+            else
+                unsetenv(variable);
+        }
+        GlyphTable glyphs{};
+        terminal::TypedTable typed{};
+        const bool translating = posix::choose_charset(glyphs, typed);
+        EXPECT_EQ(translating, c.cp1250);
+        if (c.cp1250) {
+            EXPECT_EQ(int{glyphs.bytes[0xE7][0]}, 0x9A);  // š
+        } else {
+            EXPECT_EQ(std::memcmp(&glyphs, &utf8, sizeof glyphs), 0);
+        }
+    }
 }
 
 }  // namespace

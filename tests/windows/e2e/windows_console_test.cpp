@@ -4,8 +4,10 @@
 // compares before and after.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +79,20 @@ TEST(WindowsConsole, IsGivenBackAsFoundOnEveryWayOut) {
     });
 }
 
+// A crash that nothing handles, once the console has been taken over: the console's modes
+// come back before the process dies, and the system ends it as it ends any crash.
+TEST(WindowsConsole, IsGivenBackByACrashThatNothingHandles) {
+    const std::string report = wine::program("console-left-crash.txt");
+    std::remove(report.c_str());
+    PtySession session(wine::launch(
+        {wine::windows_path(report), wine::windows_path(wine::program("crash_after_start.exe"))},
+        "console_around.exe"));
+    const std::optional<harness::ExitInfo> end = session.wait_exit(wine::start_deadline);
+    ASSERT_TRUE(end.has_value()) << "still running; the screen:\n" << session.screen_dump();
+    EXPECT_NE(end->exit_status(), 0);
+    EXPECT_EQ(changes_left(report), "");
+}
+
 // What went to standard error in a run ended by the break key once the title is shown, in a
 // window of 70x20. The line is written before the end, so it is in the pipe by then: the
 // pipe is read without waiting, since wine's helpers may keep its other end open longer.
@@ -131,6 +147,43 @@ TEST(WindowsConsole, ReachesTheConsoleWithStandardOutputRedirected) {
     wine::expect_status(session, 106);
     EXPECT_EQ(changes_left(options.stdout_path),
               report_line(106, error_sites::height_read_check) + "\r\n");
+}
+
+struct ClosingWaitEnd {
+    const char* name;
+    // Typed under the closing line; empty: the terminal goes away.
+    std::string_view typed;
+};
+
+// The wait under a report on a console of the program's own ends with the report's status
+// however it ends: a key, the break key (which reaches the program as the console's event
+// rather than as a key), the console going away.
+TEST(WindowsConsole, TheClosingWaitKeepsTheReportsStatus) {
+    const std::vector<ClosingWaitEnd> cases = {
+        {"a key", " "},
+        {"Ctrl-C", ctrl_c},
+        {"the terminal gone", ""},
+    };
+    run_concurrently(cases, [](const ClosingWaitEnd& c) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions options = wine::launch();
+        options.stdout_path = wine::program("closing-wait-") + std::to_string(c.typed.size()) +
+                              std::to_string(c.typed.empty() ? 0 : c.typed[0]) + ".txt";
+        PtySession session(options);
+        ASSERT_TRUE(wine::wait_for_title(session));
+        ASSERT_TRUE(wait_for_height_prompt(session));
+        session.send("abc\r");
+        ASSERT_TRUE(wait_for_text(session, 1, 6, wine::closing_line));
+        if (c.typed.empty()) {
+            session.close_master();
+        } else {
+            session.send(c.typed);
+        }
+        wine::expect_status(session, 106);
+        EXPECT_EQ(changes_left(options.stdout_path),
+                  report_line(106, error_sites::height_read_check) + "\r\n");
+        std::remove(options.stdout_path.c_str());
+    });
 }
 
 }  // namespace

@@ -127,6 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 59}, {0, 59}}},
         RecordCase{
             "F11 and F12", {press(VK_F11, 0x57, 0), press(VK_F12, 0x58, 0)}, {{0, 133}, {0, 134}}},
+        // Alt with a letter or a digit: no character, as on the PC, only the key's code;
+        // the digit row has codes of its own. AltGr (Ctrl and Alt) still types.
+        RecordCase{
+            "Alt-A, Alt-Z and Alt-1 to Alt-0",
+            {press('A', 0x1E, L'a', alt), press('Z', 0x15, L'z', alt), press('1', 0x02, L'1', alt),
+             press('9', 0x0A, L'9', alt), press('0', 0x0B, L'0', alt)},
+            {{0, 0x1E}, {0, 0x15}, {0, 120}, {0, 128}, {0, 129}}},
+        RecordCase{"Alt with the key of 2 on a Slovak keyboard, which types l caron",
+                   {press('2', 0x03, L'ľ', alt)},
+                   {{0, 121}}},
+        RecordCase{"Alt-A held, and one with no scan code",
+                   {press('A', 0x1E, L'a', alt, 2), press('A', 0, L'a', alt)},
+                   {{0, 0x1E}, {0, 0x1E}}},
         RecordCase{"the grey up arrow, with Alt too",
                    {press(VK_UP, 0x48, 0, enhanced), press(VK_UP, 0x48, 0, enhanced | alt)},
                    {{0, 72}, {0, 72}}},
