@@ -22,7 +22,7 @@ PREFIX ?= /usr/local
 # scripts/packager-identity.sh finds it.
 MAINTAINER ?=
 
-.PHONY: deps build run test test-long sanitize bench fuzz fuzz-smoke format format-check clean \
+.PHONY: deps build run test test-long sanitize bench bench-long fuzz fuzz-smoke format format-check clean \
         install uninstall package package-test web web-test screenshot windows \
         windows-package windows-test macos macos-package
 
@@ -92,14 +92,26 @@ sanitize:
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
-# The bench's binary and what it runs (the program, the probe, the anchors), not the tests.
-# BENCH_FLAGS go to it: --markdown prints the table for the README.
+# The bench's binary and what it runs (the program, the probe, the anchors), not the tests:
+# one run of each figure, in about a minute and a half. make bench-long adds more repetitions
+# and the hundred-pass runs (some eight minutes). With UPDATE=1 either also writes its table to
+# docs/performance.md; without it, nothing tracked changes. BENCH_FLAGS go to the bench
+# (--only=real6, --raw, --benchmark_filter=...).
 BENCH_FLAGS ?=
-bench:
+BENCH_UPDATE = $(if $(UPDATE),--update=$(CURDIR)/docs/performance.md,)
+define build-bench
 	@$(INSTALL) build test bench
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench --target outflow_bench -j $(JOBS)
-	@./build-bench/bench/outflow_bench $(BENCH_FLAGS)
+endef
+
+bench:
+	$(build-bench)
+	@./build-bench/bench/outflow_bench $(BENCH_UPDATE) $(BENCH_FLAGS)
+
+bench-long:
+	$(build-bench)
+	@./build-bench/bench/outflow_bench --long $(BENCH_UPDATE) $(BENCH_FLAGS)
 
 # Ten minutes of every target side by side: at least 10^7 executions of each on a machine of
 # a dozen cores or more.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -43,9 +44,32 @@ const char* verdict_text(Verdict verdict) {
         case Verdict::reference:
             return "-";
         case Verdict::not_measured:
-            return "not measured";
+            return "n/a";
     }
     return "";
+}
+
+// The terminal table's width: a measured text longer than its column goes on in the lines
+// below it.
+constexpr std::size_t table_width = 100;
+
+std::vector<std::string> cells_of(const FigureRow& row) {
+    return {row.figure, row.target, row.measured, verdict_text(row.verdict)};
+}
+
+// `text` cut into lines of at most `width`, each break after a space where there is one.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (text.size() - from > width) {
+        const std::size_t space = text.rfind(' ', from + width);
+        const bool at_space = space != std::string::npos && space > from;
+        const std::size_t cut = at_space ? space : from + width;
+        lines.push_back(text.substr(from, cut - from));
+        from = at_space ? cut + 1 : cut;
+    }
+    lines.push_back(text.substr(from));
+    return lines;
 }
 
 void print_line(const std::vector<std::size_t>& widths, const std::vector<std::string>& cells) {
@@ -53,13 +77,11 @@ void print_line(const std::vector<std::size_t>& widths, const std::vector<std::s
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) line += " | ";
         line += cells[i];
-        if (i + 1 < cells.size()) line.append(widths[i] - cells[i].size(), ' ');
+        line.append(widths[i] - std::min(widths[i], cells[i].size()), ' ');
     }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
     std::printf("%s\n", line.c_str());
-}
-
-std::vector<std::string> cells_of(const FigureRow& row) {
-    return {row.figure, row.target, row.measured, verdict_text(row.verdict)};
 }
 
 // The README's signs for what the terminal table spells in ASCII.
@@ -73,40 +95,41 @@ std::string typeset(std::string text) {
     return text;
 }
 
-void print_markdown(const std::vector<FigureRow>& rows) {
-    std::printf("| figure | target | measured | met? |\n|---|---|---|---|\n");
-    for (const FigureRow& row : rows) {
-        std::string line = "|";
-        for (const std::string& cell : cells_of(row))
-            line += " " + typeset(cell) + " |";
-        std::printf("%s\n", line.c_str());
-    }
-}
-
 }  // namespace
 
-void print_table(const std::vector<FigureRow>& rows, bool markdown) {
-    if (markdown) {
-        print_markdown(rows);
-        return;
+std::string markdown_table(const std::vector<FigureRow>& rows) {
+    std::string table = "| figure | target | measured | met? |\n|---|---|---|---|\n";
+    for (const FigureRow& row : rows) {
+        table += "|";
+        for (const std::string& cell : cells_of(row))
+            table += " " + typeset(cell) + " |";
+        table += "\n";
     }
+    return table;
+}
+
+void print_table(const std::vector<FigureRow>& rows) {
     const std::vector<std::string> header{"figure", "target", "measured", "met?"};
     std::vector<std::size_t> widths;
     for (const std::string& cell : header)
         widths.push_back(cell.size());
     for (const FigureRow& row : rows) {
         const std::vector<std::string> cells = cells_of(row);
-        for (std::size_t i = 0; i < widths.size(); ++i) {
+        for (std::size_t i = 0; i < widths.size(); ++i)
             widths[i] = std::max(widths[i], cells[i].size());
-        }
     }
+    const std::size_t others = widths[0] + widths[1] + widths[3] + 9;
+    widths[2] = std::min(widths[2], table_width > others + 20 ? table_width - others : 20);
     print_line(widths, header);
-    std::size_t total = 3 * (widths.size() - 1);
-    for (std::size_t width : widths)
-        total += width;
-    std::printf("%s\n", std::string(total, '-').c_str());
-    for (const FigureRow& row : rows)
-        print_line(widths, cells_of(row));
+    std::printf("%s\n", std::string(others + widths[2], '-').c_str());
+    for (const FigureRow& row : rows) {
+        std::vector<std::string> cells = cells_of(row);
+        const std::vector<std::string> measured = wrapped(cells[2], widths[2]);
+        cells[2] = measured.front();
+        print_line(widths, cells);
+        for (std::size_t i = 1; i < measured.size(); ++i)
+            print_line(widths, {"", "", measured[i], ""});
+    }
 }
 
 }  // namespace bench

@@ -37,8 +37,9 @@ inline Verdict verdict_of(bool met) {
     return met ? Verdict::met : Verdict::missed;
 }
 
-// Aligned columns for a terminal, or with `markdown` the table of the README's performance
-// section, to be pasted there as it is.
-void print_table(const std::vector<FigureRow>& rows, bool markdown);
+// Aligned columns for a terminal, within 100 columns.
+void print_table(const std::vector<FigureRow>& rows);
+// The same rows as a Markdown table, for docs/performance.md.
+std::string markdown_table(const std::vector<FigureRow>& rows);
 
 }  // namespace bench

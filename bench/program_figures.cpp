@@ -19,43 +19,14 @@ bool completed(const ProgramRun& run) {
     return run.failure.empty() && run.exit.has_value();
 }
 
-// The value of each completed run that has one.
-std::vector<double> collect(const std::vector<ProgramRun>& runs, const Value& value) {
-    std::vector<double> values;
-    for (const ProgramRun& run : runs) {
-        if (!completed(run)) continue;
-        if (const auto v = value(run)) values.push_back(*v);
-    }
-    return values;
+std::string failure_of(const ProgramRun& run) {
+    return run.failure.empty() ? "no result" : run.failure;
 }
 
-std::string first_failure(const std::vector<ProgramRun>& runs) {
-    for (const ProgramRun& run : runs) {
-        if (!run.failure.empty()) return run.failure;
-    }
-    return "no run";
-}
-
-FigureRow row_for(const Target& target, const std::string& measured = "") {
-    return {target.figure, target_text(target), measured, Verdict::not_measured};
-}
-
-// A row judged by the median of `values`; `beside` follows it.
-FigureRow median_row(const Target& target, const std::vector<double>& values,
-                     const std::vector<ProgramRun>& runs, int decimals, const std::string& unit,
-                     const std::string& beside = "") {
-    FigureRow row = row_for(target, first_failure(runs));
-    const auto spread = spread_of(values);
-    if (!spread) return row;
-    row.measured = format_spread(*spread, decimals, unit) + beside;
-    row.verdict = verdict_for(target, spread->median);
-    return row;
-}
-
-std::optional<double> median_of(const std::vector<ProgramRun>& runs, const Value& value) {
-    const auto spread = spread_of(collect(runs, value));
-    if (!spread) return std::nullopt;
-    return spread->median;
+// The value of a run that went through its script.
+std::optional<double> of(const ProgramRun& run, const Value& value) {
+    if (!completed(run)) return std::nullopt;
+    return value(run);
 }
 
 std::optional<double> bytes_of(const ProgramRun& run) {
@@ -71,143 +42,69 @@ std::optional<double> writes_of(const ProgramRun& run) {
     return static_cast<double>(run.counters->terminal_writes);
 }
 
-// What each run of `runs` costs beyond the median of `base`, divided by `per`: the cost of
-// each further pass, or of each key.
-std::vector<double> extra_over(const std::vector<ProgramRun>& runs,
-                               const std::vector<ProgramRun>& base, int per, const Value& value) {
-    std::vector<double> extra;
-    const auto base_median = median_of(base, value);
-    if (!base_median) return extra;
-    for (const double v : collect(runs, value))
-        extra.push_back((v - *base_median) / per);
-    return extra;
+std::optional<double> instructions_of(const ProgramRun& run) {
+    return run.instructions;
 }
 
-std::optional<double> median_extra(const std::vector<ProgramRun>& runs,
-                                   const std::vector<ProgramRun>& base, int per,
-                                   const Value& value) {
-    const auto spread = spread_of(extra_over(runs, base, per, value));
-    if (!spread) return std::nullopt;
-    return spread->median;
+// What `longer` costs beyond `shorter`, divided by `per`: the cost of each further pass, or
+// of each key.
+std::optional<double> each_more(const ProgramRun& longer, const ProgramRun& shorter, int per,
+                                const Value& value) {
+    const auto more = of(longer, value);
+    const auto less = of(shorter, value);
+    if (!more || !less) return std::nullopt;
+    return (*more - *less) / per;
 }
 
-// A ratio of two medians measured in the same run of the bench, so that a loaded machine
-// slows both alike.
+std::optional<double> ratio_of(std::optional<double> numerator, std::optional<double> denominator) {
+    if (!numerator || !denominator || *denominator <= 0) return std::nullopt;
+    return *numerator / *denominator;
+}
+
+// "182.3k"
+std::string thousands(double value) {
+    return format_number(value / 1000, 1) + "k";
+}
+
+FigureRow value_row(const Target& target, std::optional<double> value, const std::string& text,
+                    const std::string& failure) {
+    if (!value) return {target.figure, target_text(target), failure, Verdict::not_measured};
+    return {target.figure, target_text(target), text, verdict_for(target, *value)};
+}
+
+FigureRow number_row(const Target& target, std::optional<double> value, int decimals,
+                     const std::string& unit, const std::string& failure,
+                     const std::string& beside = "") {
+    return value_row(target, value, value ? format_number(*value, decimals) + unit + beside : "",
+                     failure);
+}
+
+FigureRow instructions_row(const Target& target, std::optional<double> value,
+                           const std::string& failure, const std::string& beside = "") {
+    return value_row(target, value, value ? thousands(*value) + beside : "", failure);
+}
+
+// "1.16x (0.596 / 0.511 ms)"
 FigureRow ratio_row(const Target& target, std::optional<double> numerator,
-                    std::optional<double> denominator, const std::string& failure,
-                    const std::string& unit, int decimals, const std::string& against = "against") {
-    FigureRow row = row_for(target, failure);
-    if (!numerator || !denominator || *denominator <= 0) return row;
-    const double ratio = *numerator / *denominator;
-    row.measured = format_number(ratio, 2) + "x (" + format_number(*numerator, decimals) + unit +
-                   " " + against + " " + format_number(*denominator, decimals) + unit + ")";
-    row.verdict = verdict_for(target, ratio);
-    return row;
+                    std::optional<double> denominator, const std::string& failure, int decimals,
+                    const std::string& unit) {
+    const auto ratio = ratio_of(numerator, denominator);
+    return value_row(target, ratio,
+                     ratio
+                         ? format_number(*ratio, 2) + "x (" + format_number(*numerator, decimals) +
+                               " / " + format_number(*denominator, decimals) + unit + ")"
+                         : "",
+                     failure);
 }
 
-// The median over the echo runs of each run's median of `values`.
-std::optional<double> median_of_medians(
-    const std::vector<ProgramRun>& runs,
-    const std::function<const std::vector<double>&(const ProgramRun&)>& values) {
-    std::vector<double> medians;
-    for (const ProgramRun& run : runs) {
-        if (values(run).empty() || !run.failure.empty()) continue;
-        medians.push_back(spread_of(values(run))->median);
-    }
-    const auto spread = spread_of(medians);
-    if (!spread) return std::nullopt;
-    return spread->median;
-}
-
-const std::vector<double>& echoes_of(const ProgramRun& run) {
-    return run.echo_microseconds;
-}
-
-const std::vector<double>& round_trips_of(const ProgramRun& run) {
-    return run.round_trip_microseconds;
-}
-
-// The keys the pass script types, each waited for in turn: the height and its Enter, the
-// answer and its Enter.
-constexpr int keys_per_pass =
-    static_cast<int>(pass_script::scripted_height.size() + pass_script::last_pass.size()) + 2;
-
-// The moments at which a user can see the screen of a pass: each pause, each key awaited,
-// and for the last pass its end. Writing the screen once for each is the least a program can
-// write and still show everything when it can be seen.
-int visible_moments(bool last) {
-    return static_cast<int>(pass_pauses.size()) + keys_per_pass + (last ? 1 : 0);
-}
-
-std::string moments_text(bool last) {
-    return std::to_string(visible_moments(last)) + " moments (" +
-           std::to_string(pass_pauses.size()) + " pauses, " + std::to_string(keys_per_pass) +
-           " key waits" + (last ? ", the end)" : ")");
-}
-
-FigureRow writes_row(const Target& target, std::optional<double> writes,
-                     std::optional<double> floor_writes, bool last, const std::string& failure) {
-    FigureRow row = row_for(target, failure);
-    if (!writes) return row;
-    const double ratio = *writes / visible_moments(last);
-    row.measured = format_number(ratio, 2) + "x (" + format_number(*writes, 1) + " writes for " +
-                   moments_text(last) +
-                   (floor_writes ? "; floor program " + format_number(*floor_writes, 1) : "") + ")";
-    row.verdict = verdict_for(target, ratio);
-    return row;
-}
-
-void add_write_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
-    const int further = five_passes - 1;
-    rows.push_back(writes_row(targets::writes_one_pass, median_of(runs.probed_one, writes_of),
-                              median_of(runs.floor_probed, writes_of), true,
-                              first_failure(runs.probed_one)));
-    rows.push_back(
-        writes_row(targets::writes_further_pass,
-                   median_extra(runs.probed_five, runs.probed_one, further, writes_of),
-                   median_extra(runs.floor_probed_five, runs.floor_probed, further, writes_of),
-                   false, first_failure(runs.probed_five)));
-}
-
-// The sleeping calls of every pause of the counted one-pass runs.
-std::vector<double> sleeps_of_pauses(const std::vector<ProgramRun>& runs) {
-    std::vector<double> sleeps;
-    for (const ProgramRun& run : runs) {
-        if (!completed(run)) continue;
-        for (const Pause& pause : pass_pauses) {
-            if (const auto n = sleeps_in_pause(run, run.passes.front(), pause))
-                sleeps.push_back(*n);
-        }
-    }
-    return sleeps;
-}
-
-// Judged by the pause that slept most: every pause is to wake once, at its end.
-FigureRow sleeps_row(const ProgramRuns& runs) {
-    FigureRow row = row_for(targets::sleeps_per_pause, first_failure(runs.probed_one));
-    const auto sleeps = spread_of(sleeps_of_pauses(runs.probed_one));
-    if (!sleeps) return row;
-    const auto floor = spread_of(sleeps_of_pauses(runs.floor_probed));
-    row.measured = "most " + format_number(sleeps->max, 0) + ", median " +
-                   format_number(sleeps->median, 0) + " over " + std::to_string(sleeps->count) +
-                   " pauses; floor program most " + (floor ? format_number(floor->max, 0) : "-");
-    row.verdict = verdict_for(targets::sleeps_per_pause, sleeps->max);
-    return row;
-}
-
-FigureRow repeats_row(const std::vector<ProgramRun>& singles) {
-    return median_row(
-        targets::repeats_one_pass,
-        collect(singles,
-                [](const ProgramRun& run) {
-                    return std::optional<double>(static_cast<double>(repeat_sequences(run.output)));
-                }),
-        singles, 0, "");
-}
-
-// A hundred-pass run whose every pass left its usage at the repeat prompt.
-bool has_every_usage(const ProgramRun& run) {
-    return run.usage.size() == static_cast<std::size_t>(hundred_passes);
+FigureRow instructions_ratio_row(const Target& target, std::optional<double> numerator,
+                                 std::optional<double> denominator, const std::string& failure) {
+    const auto ratio = ratio_of(numerator, denominator);
+    return value_row(target, ratio,
+                     ratio ? format_number(*ratio, 2) + "x (" + thousands(*numerator) + " / " +
+                                 thousands(*denominator) + ")"
+                           : "",
+                     failure);
 }
 
 // The processor time of each pass from the second on: the difference between its repeat
@@ -220,147 +117,74 @@ std::vector<double> pass_cpu_ms(const ProgramRun& run) {
     return each;
 }
 
-// The processor time of passes `first` to `first + count - 1` (2 or more) of every run that
-// went through them, in one sample.
-std::vector<double> pooled_pass_cpu_ms(const std::vector<ProgramRun>& runs, int first, int count) {
-    std::vector<double> pooled;
-    for (const ProgramRun& run : runs) {
-        if (!completed(run)) continue;
-        const auto each = pass_cpu_ms(run);
-        const auto from = static_cast<std::size_t>(first - 2);
-        const auto to = std::min(each.size(), from + static_cast<std::size_t>(count));
-        if (from < to) pooled.insert(pooled.end(), each.begin() + from, each.begin() + to);
-    }
-    return pooled;
+// The median processor time of passes `first` to `last` (2 or more), each counted from the
+// repeat prompt before it: a median, as a pass now and then is charged a wake-up or two of
+// the machine's.
+std::optional<double> median_pass_cpu_ms(const ProgramRun& run, int first, int last) {
+    if (!completed(run)) return std::nullopt;
+    const std::vector<double> each = pass_cpu_ms(run);
+    if (each.size() < static_cast<std::size_t>(last - 1)) return std::nullopt;
+    const auto spread =
+        spread_of(std::vector<double>(each.begin() + (first - 2), each.begin() + (last - 1)));
+    return spread->median;
 }
 
-std::optional<double> pooled_median(const std::vector<double>& values) {
+// Every pause of every pass of a run: how late the output after it came, and how many calls
+// that can sleep the program began within it.
+struct PauseFigures {
+    std::vector<double> late_ms;
+    std::vector<double> sleeps;
+};
+
+PauseFigures pause_figures(const ProgramRun& run) {
+    PauseFigures figures;
+    if (!completed(run)) return figures;
+    for (const PassTimeline& timeline : run.passes) {
+        for (const Pause& pause : pass_pauses) {
+            figures.late_ms.push_back(seen_pause_ms(run, timeline, pause) - pause.nominal_ms);
+            if (const auto n = sleeps_in_pause(run, timeline, pause)) figures.sleeps.push_back(*n);
+        }
+    }
+    return figures;
+}
+
+// Judged by the pause that slept most: every pause is to wake once, at its end.
+FigureRow sleeps_row(const ProgramRuns& runs) {
+    const auto sleeps = spread_of(pause_figures(runs.probed_five).sleeps);
+    const auto floor = spread_of(pause_figures(runs.floor_probed_one).sleeps);
+    if (!sleeps) return value_row(targets::sleeps_per_pause, {}, "", failure_of(runs.probed_five));
+    return value_row(targets::sleeps_per_pause, sleeps->max,
+                     "most " + format_number(sleeps->max, 0) + " in " +
+                         std::to_string(sleeps->count) + " pauses; floor " +
+                         (floor ? format_number(floor->max, 0) : "-"),
+                     "");
+}
+
+std::vector<FigureRow> pause_rows(const ProgramRuns& runs) {
+    const auto late = spread_of(pause_figures(runs.probed_five).late_ms);
+    if (!late) return {value_row(targets::lateness_median, {}, "", failure_of(runs.probed_five))};
+    const auto row = [](const Target& target, double ms, const std::string& beside) {
+        return value_row(target, ms, format_number(ms, 3) + " ms" + beside, "");
+    };
+    return {
+        row(targets::lateness_median, late->median,
+            " (" + std::to_string(late->count) + " pauses)"),
+        row(targets::lateness_max, late->max, ""),
+        row(targets::lateness_min, late->min, ""),
+    };
+}
+
+std::optional<double> median_of(const std::vector<double>& values) {
     const auto spread = spread_of(values);
     if (!spread) return std::nullopt;
     return spread->median;
 }
 
-// Every further pass of the ten- and hundred-pass runs against the floor program's passes
-// beside them, each side in one sample. What a pass is charged moves with the machine, and
-// not in the same proportion for both programs: over spells of a minute the ratio of their
-// medians moved between 1.1x and 1.4x. So the two are taken in the same spells and over the
-// whole bench rather than its busiest first minute alone, where the ten-pass runs are.
-FigureRow further_vs_floor_row(const ProgramRuns& runs) {
-    std::vector<double> program = pooled_pass_cpu_ms(runs.ten, 2, ten_passes - 1);
-    std::vector<double> floor = pooled_pass_cpu_ms(runs.floor_ten, 2, ten_passes - 1);
-    for (const double ms : pooled_pass_cpu_ms(runs.hundred, 2, hundred_passes - 1))
-        program.push_back(ms);
-    for (const double ms : pooled_pass_cpu_ms(runs.floor_hundred, 2, hundred_passes - 1))
-        floor.push_back(ms);
-    FigureRow row = ratio_row(targets::cpu_further_vs_floor, pooled_median(program),
-                              pooled_median(floor), first_failure(runs.floor_hundred), " ms", 3);
-    row.figure +=
-        " (" + std::to_string(program.size()) + " and " + std::to_string(floor.size()) + " passes)";
-    return row;
-}
-
-// The figures of what a present costs: a further pass, a larger terminal, a typed key.
-void add_cost_rows(const ProgramRuns& runs, const std::vector<ProgramRun>& singles,
-                   std::vector<FigureRow>& rows) {
-    const int further = ten_passes - 1;
-    rows.push_back(median_row(targets::bytes_further_pass,
-                              extra_over(runs.ten, singles, further, bytes_of), runs.ten, 0,
-                              " bytes"));
-    rows.push_back(ratio_row(targets::cpu_largest, median_of(runs.largest, cpu_ms_of),
-                             median_of(runs.plain, cpu_ms_of), first_failure(runs.largest), " ms",
-                             2));
-    rows.push_back(median_row(targets::cpu_further_pass,
-                              extra_over(runs.ten, runs.plain, further, cpu_ms_of), runs.ten, 3,
-                              " ms"));
-    rows.push_back(further_vs_floor_row(runs));
-    rows.push_back(median_row(targets::cpu_per_key,
-                              extra_over(runs.keyed, runs.plain, typed_keys,
-                                         [](const ProgramRun& run) -> std::optional<double> {
-                                             return *cpu_ms_of(run) * 1000;
-                                         }),
-                              runs.keyed, 1, " us"));
-}
-
-std::vector<double> pause_lateness(const ProgramRuns& runs) {
-    std::vector<double> late;
-    for (const ProgramRun& run : runs.probed_one) {
-        if (!completed(run)) continue;
-        for (const Pause& pause : pass_pauses) {
-            late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
-        }
-    }
-    return late;
-}
-
-FigureRow lateness_row(const Target& target, const std::string& samples, double late) {
-    FigureRow row = row_for(target, format_number(late, 3) + " ms");
-    row.figure += samples;
-    row.verdict = verdict_for(target, late);
-    return row;
-}
-
-std::vector<FigureRow> pause_rows(const ProgramRuns& runs) {
-    const auto late = spread_of(pause_lateness(runs));
-    if (!late) {
-        return {row_for(targets::lateness_median, first_failure(runs.probed_one))};
-    }
-    const std::string samples = " (" + std::to_string(late->count) + " pauses)";
-    return {
-        lateness_row(targets::lateness_median, samples, late->median),
-        lateness_row(targets::lateness_max, "", late->max),
-        lateness_row(targets::lateness_min, "", late->min),
-    };
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
-
-FigureRow echo_row(const ProgramRuns& runs) {
-    std::vector<double> medians;
-    std::vector<double> all;
-    for (const ProgramRun& run : runs.echoes) {
-        if (run.echo_microseconds.empty() || !run.failure.empty()) continue;
-        medians.push_back(spread_of(run.echo_microseconds)->median);
-        all.insert(all.end(), run.echo_microseconds.begin(), run.echo_microseconds.end());
-    }
-    FigureRow row = row_for(targets::echo_latency, first_failure(runs.echoes));
-    const auto spread = spread_of(medians);
-    if (!spread) return row;
-    row.measured = format_spread(*spread, 1, " us") + "; p99 " +
-                   format_number(percentile(all, 0.99), 0) + " us, max " +
-                   format_number(spread_of(all)->max, 0) + " us";
-    row.verdict = verdict_for(targets::echo_latency, spread->median);
-    return row;
-}
-
-FigureRow round_trip_row(const ProgramRuns& runs) {
-    std::vector<double> medians;
-    for (const ProgramRun& run : runs.echoes) {
-        if (!run.round_trip_microseconds.empty() && run.failure.empty())
-            medians.push_back(spread_of(run.round_trip_microseconds)->median);
-    }
-    FigureRow row = row_for(targets::round_trip, first_failure(runs.echoes));
-    if (const auto spread = spread_of(medians)) {
-        row.measured = format_spread(*spread, 1, " us");
-        row.verdict = verdict_for(targets::round_trip, spread->median);
-    }
-    return row;
-}
-
-std::vector<double> reference_values(const std::vector<ReferenceRun>& runs) {
+std::optional<double> reference_median(const std::vector<ReferenceRun>& runs) {
     std::vector<double> values;
     for (const ReferenceRun& run : runs)
         values.insert(values.end(), run.values.begin(), run.values.end());
-    return values;
-}
-
-std::optional<double> reference_median(const std::vector<ReferenceRun>& runs) {
-    const auto spread = spread_of(reference_values(runs));
-    if (!spread) return std::nullopt;
-    return spread->median;
+    return median_of(values);
 }
 
 std::string reference_failure(const std::vector<ReferenceRun>& runs) {
@@ -370,262 +194,217 @@ std::string reference_failure(const std::vector<ReferenceRun>& runs) {
     return "no run";
 }
 
-FigureRow reference_row(const Target& target, const std::vector<ReferenceRun>& runs, int decimals,
-                        const std::string& unit) {
-    FigureRow row = row_for(target, reference_failure(runs));
-    const auto spread = spread_of(reference_values(runs));
-    if (!spread) return row;
-    row.measured = format_spread(*spread, decimals, unit);
-    row.verdict = verdict_for(target, spread->median);
-    return row;
-}
-
 FigureRow allocation_row(const ProgramRuns& runs) {
-    FigureRow row = row_for(targets::allocations);
     const auto count = [](const ProgramRun& run) -> std::optional<double> {
         if (!run.counters) return std::nullopt;
         return static_cast<double>(run.counters->allocations);
     };
-    const auto one = spread_of(collect(runs.probed_one, count));
-    const auto five = spread_of(collect(runs.probed_five, count));
+    const auto one = of(runs.probed_one, count);
+    const auto five = of(runs.probed_five, count);
     if (!one || !five) {
-        row.measured = first_failure(!one ? runs.probed_one : runs.probed_five);
-        return row;
+        return value_row(targets::allocations, {}, "",
+                         failure_of(!one ? runs.probed_one : runs.probed_five));
     }
-    const auto bytes = spread_of(collect(runs.probed_one, [](const ProgramRun& run) {
-        return static_cast<double>(run.counters->allocated_bytes);
-    }));
-    row.measured = format_spread(*one, 0) + " / " + format_spread(*five, 0) +
-                   " (1 pass: " + format_spread(*bytes, 0) + " bytes)";
-    // Every run alike, not only the medians: the most any run made over five passes is the
-    // least over one.
-    const double most_more = five->max - one->min;
-    const double least_more = five->min - one->max;
-    row.verdict = verdict_for(targets::allocations, std::max(most_more, -least_more));
-    return row;
+    return value_row(targets::allocations, *five - *one,
+                     format_number(*one, 0) + " / " + format_number(*five, 0) + " (" +
+                         std::to_string(runs.probed_one.counters->allocated_bytes) + " B)",
+                     "");
 }
 
-std::optional<double> resident_growth_kib(const ProgramRun& run) {
-    if (!has_every_usage(run)) return std::nullopt;
-    return run.usage.back().resident_kib - run.usage.front().resident_kib;
+// The figures of what the program costs beyond its bytes: processor time, each beside the
+// user instructions of the same work.
+void add_cost_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
+    using namespace targets;
+    rows.push_back(
+        number_row(cpu_one_pass, of(runs.plain, cpu_ms_of), 2, " ms", failure_of(runs.plain)));
+    rows.push_back(instructions_row(instructions_one_pass, of(runs.counted_one, instructions_of),
+                                    failure_of(runs.counted_one)));
+
+    const auto further_ms = median_pass_cpu_ms(runs.ten, 2, ten_passes);
+    const auto floor_ms = median_pass_cpu_ms(runs.floor_ten, 2, ten_passes);
+    const auto further =
+        each_more(runs.counted_three, runs.counted_one, three_passes - 1, instructions_of);
+    const auto floor = each_more(runs.floor_counted_three, runs.floor_counted_one, three_passes - 1,
+                                 instructions_of);
+    rows.push_back(number_row(cpu_further_pass, further_ms, 3, " ms", failure_of(runs.ten),
+                              " (median of passes 2-10)"));
+    rows.push_back(instructions_row(instructions_further_pass, further,
+                                    failure_of(runs.counted_three),
+                                    floor ? "; floor " + thousands(*floor) : ""));
+    rows.push_back(ratio_row(cpu_further_vs_floor, further_ms, floor_ms, failure_of(runs.floor_ten),
+                             3, " ms"));
+    rows.push_back(instructions_ratio_row(instructions_further_vs_floor, further, floor,
+                                          failure_of(runs.floor_counted_three)));
+
+    rows.push_back(ratio_row(cpu_largest, of(runs.largest, cpu_ms_of), of(runs.plain, cpu_ms_of),
+                             failure_of(runs.largest), 2, " ms"));
+    rows.push_back(instructions_ratio_row(
+        instructions_largest, of(runs.counted_largest, instructions_of),
+        of(runs.counted_one, instructions_of), failure_of(runs.counted_largest)));
+
+    const auto key_us = each_more(runs.keyed, runs.plain, typed_keys, cpu_ms_of);
+    rows.push_back(number_row(cpu_per_key, key_us ? *key_us * 1000 : key_us, 1, " us",
+                              failure_of(runs.keyed)));
+    rows.push_back(instructions_row(
+        instructions_per_key,
+        each_more(runs.counted_keyed, runs.counted_one, typed_keys, instructions_of),
+        failure_of(runs.counted_keyed)));
 }
 
-// The most the resident set stood above its size after the first pass, at any repeat prompt.
-std::optional<double> highest_growth_kib(const ProgramRun& run) {
-    if (!has_every_usage(run)) return std::nullopt;
-    double highest = 0;
-    for (const PassUsage& usage : run.usage)
-        highest = std::max(highest, usage.resident_kib - run.usage.front().resident_kib);
-    return highest;
+std::optional<double> median_echo(const ProgramRun& run) {
+    return median_of(run.echo_microseconds);
+}
+
+std::optional<double> median_round_trip(const ProgramRun& run) {
+    return median_of(run.round_trip_microseconds);
 }
 
 // A pass allocates nothing and touches the pages the first pass touched, so the resident set
 // after the last pass must be the one after the first: one page of slack for a page of the
-// stack or of a library that the kernel happens to fault in late. A pass that kept 83 bytes
-// would take more than two new pages over 99 passes. Every run must hold, not the median.
-FigureRow resident_flat_row(const ProgramRuns& runs) {
+// stack or of a library that the kernel happens to fault in late.
+FigureRow resident_flat_row(const ProgramRun& run) {
     const double page_kib = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
-    FigureRow row = row_for(targets::resident_flat, first_failure(runs.hundred));
-    const auto growth = spread_of(collect(runs.hundred, resident_growth_kib));
-    const auto highest = spread_of(collect(runs.hundred, highest_growth_kib));
-    const auto first = spread_of(collect(runs.hundred, [](const ProgramRun& run) {
-        return std::optional<double>(run.usage.front().resident_kib);
-    }));
-    if (!growth || !highest || !first) return row;
-    row.measured = "+" + format_spread(*growth, 0, " KiB") + " over " +
-                   format_spread(*first, 0, " KiB") + "; highest after any pass +" +
-                   format_spread(*highest, 0, " KiB") + " (a page is " +
-                   format_number(page_kib, 0) + " KiB)";
-    row.verdict = verdict_for(targets::resident_flat, growth->max / page_kib);
-    return row;
+    if (!completed(run) || run.usage.size() != static_cast<std::size_t>(hundred_passes))
+        return value_row(targets::resident_flat, {}, "", failure_of(run));
+    const double first = run.usage.front().resident_kib;
+    const double growth = run.usage.back().resident_kib - first;
+    return value_row(
+        targets::resident_flat, growth / page_kib,
+        "+" + format_number(growth, 0) + " KiB over " + format_number(first, 0) + " KiB", "");
 }
 
-// Every pass does the same work, so its processor time must not grow with the passes before
-// it, as it would with anything kept or searched from pass to pass. Most of what a pass is
-// charged is its twelve wake-ups, and what a wake-up costs moves with the machine: the median
-// of ten passes moved by a fifth from one minute to the next, so the two ends of one run, six
-// minutes apart, are not comparable. The last passes of the hundred-pass runs are compared
-// with passes 2-11 of fresh runs that go on beside them instead, in the same spells. Each
-// side is the median of every compared pass of every run in one sample: runs differ among
-// themselves by several percent, and only many of them bring the medians within a few percent
-// of each other. A pass that cost a quarter of a percent of the first more than the pass
-// before it would show 1.22x.
-FigureRow cpu_flat_row(const ProgramRuns& runs) {
-    const int last = hundred_passes - compared_passes + 1;
-    const auto last_passes = pooled_pass_cpu_ms(runs.hundred, last, compared_passes);
-    const auto first_passes = pooled_pass_cpu_ms(runs.fresh, 2, compared_passes);
-    FigureRow row =
-        ratio_row(targets::cpu_flat, pooled_median(last_passes), pooled_median(first_passes),
-                  first_failure(last_passes.empty() ? runs.hundred : runs.fresh), " ms", 3);
-    row.figure += " (medians of passes " + std::to_string(last) + "-" +
-                  std::to_string(hundred_passes) + " against 2-" +
-                  std::to_string(compared_passes + 1) + " of fresh runs beside them)";
-    return row;
-}
-
-std::vector<ProgramRun> single_passes(const ProgramRuns& runs) {
-    std::vector<ProgramRun> all = runs.plain;
-    all.insert(all.end(), runs.probed_one.begin(), runs.probed_one.end());
-    return all;
+// Every pass does the same work, so it must not grow with the passes before it, as it would
+// with anything kept or searched from pass to pass. Counted in instructions, passes 2-100
+// against passes 2-3 of the short run, the machine cannot move the figure.
+void add_long_rows(const ProgramRuns& runs, std::vector<FigureRow>& rows) {
+    if (runs.hundred) {
+        rows.push_back(resident_flat_row(*runs.hundred));
+        rows.push_back(ratio_row(
+            targets::cpu_flat,
+            median_pass_cpu_ms(*runs.hundred, hundred_passes - 9, hundred_passes),
+            median_pass_cpu_ms(*runs.hundred, 2, 11), failure_of(*runs.hundred), 3, " ms"));
+    }
+    if (runs.counted_hundred) {
+        rows.push_back(instructions_ratio_row(
+            targets::instructions_flat,
+            each_more(*runs.counted_hundred, runs.counted_one, hundred_passes - 1, instructions_of),
+            each_more(runs.counted_three, runs.counted_one, three_passes - 1, instructions_of),
+            failure_of(*runs.counted_hundred)));
+    }
 }
 
 }  // namespace
 
 std::vector<FigureRow> program_rows(const ProgramRuns& runs) {
+    using namespace targets;
     std::vector<FigureRow> rows;
-    const auto singles = single_passes(runs);
     rows.push_back(
-        median_row(targets::bytes_one_pass, collect(singles, bytes_of), singles, 0, " bytes"));
-    add_write_rows(runs, rows);
-    rows.push_back(repeats_row(singles));
+        number_row(bytes_one_pass, of(runs.plain, bytes_of), 0, " B", failure_of(runs.plain)));
+    rows.push_back(number_row(bytes_further_pass,
+                              each_more(runs.ten, runs.plain, ten_passes - 1, bytes_of), 0, " B",
+                              failure_of(runs.ten)));
+    rows.push_back(number_row(repeats_one_pass,
+                              of(runs.plain,
+                                 [](const ProgramRun& run) {
+                                     return std::optional<double>(
+                                         static_cast<double>(repeat_sequences(run.output)));
+                                 }),
+                              0, "", failure_of(runs.plain)));
+    // One write for each moment a user can see the screen of a pass: its 7 pauses, its 5 key
+    // waits and, for the last pass, its end.
+    const auto floor_writes = of(runs.floor_probed_one, writes_of);
+    rows.push_back(number_row(writes_one_pass, of(runs.probed_one, writes_of), 0, "",
+                              failure_of(runs.probed_one),
+                              floor_writes ? "; floor " + format_number(*floor_writes, 0) : ""));
+    rows.push_back(
+        number_row(writes_further_pass,
+                   each_more(runs.probed_five, runs.probed_one, five_passes - 1, writes_of), 1, "",
+                   failure_of(runs.probed_five)));
     rows.push_back(sleeps_row(runs));
-    rows.push_back(
-        median_row(targets::cpu_one_pass, collect(runs.plain, cpu_ms_of), runs.plain, 2, " ms"));
-    add_cost_rows(runs, singles, rows);
     for (FigureRow& row : pause_rows(runs))
         rows.push_back(row);
-    rows.push_back(echo_row(runs));
-    rows.push_back(round_trip_row(runs));
-    rows.push_back(ratio_row(targets::echo_vs_round_trip, median_of_medians(runs.echoes, echoes_of),
-                             median_of_medians(runs.echoes, round_trips_of),
-                             first_failure(runs.echoes), " us", 1));
-    rows.push_back(reference_row(targets::start_up, runs.program_starts, 2, " ms"));
-    rows.push_back(ratio_row(targets::start_up_vs_tty_byte, reference_median(runs.program_starts),
+    add_cost_rows(runs, rows);
+    rows.push_back(number_row(echo_latency, of(runs.echoes, median_echo), 1, " us",
+                              failure_of(runs.echoes),
+                              " (" + std::to_string(echoed_keys) + " keys)"));
+    rows.push_back(ratio_row(echo_vs_round_trip, of(runs.echoes, median_echo),
+                             of(runs.echoes, median_round_trip), failure_of(runs.echoes), 1,
+                             " us"));
+    rows.push_back(number_row(start_up, reference_median(runs.program_starts), 2, " ms",
+                              reference_failure(runs.program_starts)));
+    rows.push_back(ratio_row(start_up_vs_tty_byte, reference_median(runs.program_starts),
                              reference_median(runs.tty_byte_starts),
-                             reference_failure(runs.tty_byte_starts), " ms", 2));
-    rows.push_back(reference_row(targets::echo_start_up, runs.echo_starts, 2, " ms"));
-    rows.push_back(median_row(targets::peak_resident,
-                              collect(runs.plain,
-                                      [](const ProgramRun& run) -> std::optional<double> {
-                                          if (!run.peak_kib) return std::nullopt;
-                                          return *run.peak_kib / 1024.0;
-                                      }),
-                              runs.plain, 2, " MiB"));
+                             reference_failure(runs.tty_byte_starts), 2, " ms"));
+    rows.push_back(number_row(peak_resident,
+                              of(runs.plain,
+                                 [](const ProgramRun& run) -> std::optional<double> {
+                                     if (!run.peak_kib) return std::nullopt;
+                                     return *run.peak_kib / 1024.0;
+                                 }),
+                              2, " MiB", failure_of(runs.plain)));
     rows.push_back(allocation_row(runs));
-    rows.push_back(resident_flat_row(runs));
-    rows.push_back(cpu_flat_row(runs));
+    add_long_rows(runs, rows);
     return rows;
 }
 
 namespace {
 
 void add_pause_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    const ProgramRun& run = runs.probed_five;
+    if (!completed(run)) return;
     for (const Pause& pause : pass_pauses) {
         std::vector<double> late;
-        std::vector<double> sleeps;
-        for (const ProgramRun& run : runs.probed_one) {
-            if (!completed(run)) continue;
-            late.push_back(seen_pause_ms(run, run.passes.front(), pause) - pause.nominal_ms);
-            if (const auto n = sleeps_in_pause(run, run.passes.front(), pause))
-                sleeps.push_back(*n);
-        }
-        const auto spread = spread_of(late);
-        if (!spread) continue;
-        const auto calls = spread_of(sleeps);
+        for (const PassTimeline& timeline : run.passes)
+            late.push_back(seen_pause_ms(run, timeline, pause) - pause.nominal_ms);
         lines.push_back("  pause " + std::string(pause.name) + " (" +
                         format_number(pause.nominal_ms, 0) + " ms): late by " +
-                        format_spread(*spread, 3, " ms") +
-                        (calls ? ", calls that can sleep " + format_spread(*calls, 0) : ""));
+                        format_spread(*spread_of(late), 3, " ms"));
     }
 }
 
 void add_byte_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
-    for (const ProgramRun& run : runs.plain) {
-        if (!completed(run)) continue;
-        std::string line = "  bytes of one pass: " + std::to_string(run.output.size()) + " =";
-        bool first = true;
-        for (const ByteClass& part : break_down_output(run.output)) {
-            if (part.bytes == 0) continue;
-            line += first ? " " : ", ";
-            line += part.name + " " + std::to_string(part.bytes) + " (" +
-                    std::to_string(part.sequences) + ")";
-            first = false;
-        }
-        lines.push_back(line);
-        return;
+    if (!completed(runs.plain)) return;
+    std::string line = "  bytes of one pass: " + std::to_string(runs.plain.output.size()) + " =";
+    bool first = true;
+    for (const ByteClass& part : break_down_output(runs.plain.output)) {
+        if (part.bytes == 0) continue;
+        line += first ? " " : ", ";
+        line += part.name + " " + std::to_string(part.bytes) + " (" +
+                std::to_string(part.sequences) + ")";
+        first = false;
     }
-}
-
-// The floor is a fair anchor only while it sends what the program sends.
-void add_floor_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
-    const auto first_completed = [](const std::vector<ProgramRun>& group) -> const ProgramRun* {
-        for (const ProgramRun& run : group) {
-            if (completed(run)) return &run;
-        }
-        return nullptr;
-    };
-    const ProgramRun* program = first_completed(runs.plain);
-    const ProgramRun* floor = first_completed(runs.floor_plain);
-    if (program == nullptr || floor == nullptr) return;
-    lines.push_back("  the floor program sent " + std::to_string(floor->output.size()) +
+    lines.push_back(line);
+    // The floor is a fair anchor only while it sends what the program sends.
+    const ProgramRun& floor = runs.floor_probed_one;
+    if (!completed(floor)) return;
+    lines.push_back("  the floor program sent " + std::to_string(floor.output.size()) +
                     " bytes in one pass, " +
-                    (floor->output == program->output
+                    (floor.output == runs.plain.output
                          ? "the program's very bytes"
-                         : "not the program's " + std::to_string(program->output.size())));
-}
-
-void add_resident_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
-    const auto spread = spread_of(collect(
-        runs.plain, [](const ProgramRun& run) { return run.exit->usage.ru_maxrss / 1024.0; }));
-    if (!spread) return;
-    lines.push_back("  ru_maxrss of the same runs: " + format_spread(*spread, 2, " MiB") +
-                    " (it also counts the harness's copy forked before the exec)");
+                         : "not the program's " + std::to_string(runs.plain.output.size())));
 }
 
 void add_write_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
-    for (const ProgramRun& run : runs.probed_one) {
-        if (!completed(run) || !run.counters) continue;
-        const probe::Counters& counters = *run.counters;
-        std::string sizes;
-        for (std::uint32_t i = 0; i < counters.recorded_writes; ++i) {
-            if (i > 0) sizes += ' ';
-            sizes += std::to_string(counters.write_sizes[i]);
-        }
-        lines.push_back("  sizes of the " + std::to_string(counters.terminal_writes) +
-                        " terminal writes of one pass: " + sizes);
-        if (counters.terminal_bytes != run.output.size()) {
-            lines.push_back("  the writes carried " + std::to_string(counters.terminal_bytes) +
-                            " bytes, the master read " + std::to_string(run.output.size()));
-        }
-        if (counters.other_writes != 0) {
-            lines.push_back("  writes to other descriptors: " +
-                            std::to_string(counters.other_writes));
-        }
-        return;
+    const ProgramRun& run = runs.probed_one;
+    if (!completed(run) || !run.counters) return;
+    const probe::Counters& counters = *run.counters;
+    std::string sizes;
+    for (std::uint32_t i = 0; i < counters.recorded_writes; ++i)
+        sizes += (i > 0 ? " " : "") + std::to_string(counters.write_sizes[i]);
+    lines.push_back("  sizes of the " + std::to_string(counters.terminal_writes) +
+                    " terminal writes of one pass: " + sizes);
+    if (counters.terminal_bytes != run.output.size()) {
+        lines.push_back("  the writes carried " + std::to_string(counters.terminal_bytes) +
+                        " bytes, the master read " + std::to_string(run.output.size()));
     }
+    if (counters.other_writes != 0)
+        lines.push_back("  writes to other descriptors: " + std::to_string(counters.other_writes));
 }
 
-// Every pass of the hundred-pass runs but the first, and the resident set of one run along
-// the way.
-void add_long_run_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
-    std::vector<double> each;
-    const ProgramRun* shown = nullptr;
-    for (const ProgramRun& run : runs.hundred) {
-        if (!completed(run) || !has_every_usage(run)) continue;
-        const auto cpu = pass_cpu_ms(run);
-        each.insert(each.end(), cpu.begin(), cpu.end());
-        if (shown == nullptr) shown = &run;
-    }
-    const auto spread = spread_of(each);
-    if (!spread) return;
-    lines.push_back("  processor time of each pass from the second, 100-pass runs: " +
-                    format_spread(*spread, 3, " ms"));
-    std::string resident = "  resident memory after passes 1, 2, 10, 50, 100 of one run:";
-    for (const int pass : {1, 2, 10, 50, hundred_passes}) {
-        const auto kib = shown->usage[static_cast<std::size_t>(pass - 1)].resident_kib;
-        resident += " " + format_number(kib, 0) + (pass == hundred_passes ? " KiB" : ",");
-    }
-    lines.push_back(resident);
-}
-
-void add_failures(const std::vector<ProgramRun>& runs, const char* kind,
-                  std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!runs[i].failure.empty()) {
-            lines.push_back("  " + std::string(kind) + " run " + std::to_string(i + 1) + ": " +
-                            runs[i].failure);
-        }
-    }
+void add_start_up_details(const ProgramRuns& runs, std::vector<std::string>& lines) {
+    if (const auto echo = reference_median(runs.echo_starts))
+        lines.push_back("  exec to the first byte of /bin/echo: " + format_number(*echo, 2) +
+                        " ms");
 }
 
 }  // namespace
@@ -635,36 +414,45 @@ std::vector<std::string> program_details(const ProgramRuns& runs) {
     add_pause_details(runs, lines);
     add_byte_details(runs, lines);
     add_write_details(runs, lines);
-    add_floor_details(runs, lines);
-    add_resident_details(runs, lines);
-    add_long_run_details(runs, lines);
-    add_failures(runs.plain, "timed", lines);
-    add_failures(runs.probed_one, "counted one-pass", lines);
-    add_failures(runs.probed_five, "counted five-pass", lines);
-    add_failures(runs.largest, "256x256", lines);
-    add_failures(runs.ten, "ten-pass", lines);
-    add_failures(runs.keyed, "keyed", lines);
-    add_failures(runs.echoes, "echo", lines);
-    add_failures(runs.hundred, "hundred-pass", lines);
-    add_failures(runs.fresh, "fresh eleven-pass", lines);
-    add_failures(runs.floor_plain, "floor one-pass", lines);
-    add_failures(runs.floor_probed, "counted floor one-pass", lines);
-    add_failures(runs.floor_probed_five, "counted floor five-pass", lines);
-    add_failures(runs.floor_ten, "floor ten-pass", lines);
-    add_failures(runs.floor_hundred, "floor hundred-pass", lines);
+    add_start_up_details(runs, lines);
+    const std::vector<std::pair<const char*, const ProgramRun*>> named = {
+        {"one-pass", &runs.plain},
+        {"counted one-pass", &runs.probed_one},
+        {"counted five-pass", &runs.probed_five},
+        {"256x256", &runs.largest},
+        {"ten-pass", &runs.ten},
+        {"keyed", &runs.keyed},
+        {"echo", &runs.echoes},
+        {"callgrind one-pass", &runs.counted_one},
+        {"callgrind three-pass", &runs.counted_three},
+        {"callgrind 256x256", &runs.counted_largest},
+        {"callgrind keyed", &runs.counted_keyed},
+        {"floor counted one-pass", &runs.floor_probed_one},
+        {"floor ten-pass", &runs.floor_ten},
+        {"floor callgrind one-pass", &runs.floor_counted_one},
+        {"floor callgrind three-pass", &runs.floor_counted_three},
+        {"hundred-pass", runs.hundred ? &*runs.hundred : nullptr},
+        {"callgrind hundred-pass", runs.counted_hundred ? &*runs.counted_hundred : nullptr},
+    };
+    for (const auto& [name, run] : named) {
+        if (run != nullptr && !run->failure.empty())
+            lines.push_back("  " + std::string(name) + " run: " + run->failure);
+    }
     return lines;
 }
 
 bool harness_broken(const ProgramRuns& runs) {
-    for (const auto* group :
+    for (const ProgramRun* run :
          {&runs.plain, &runs.probed_one, &runs.probed_five, &runs.largest, &runs.ten, &runs.keyed,
-          &runs.echoes, &runs.hundred, &runs.floor_plain, &runs.floor_probed, &runs.floor_ten,
-          &runs.fresh, &runs.floor_hundred}) {
-        for (const ProgramRun& run : *group) {
-            if (run.harness_broken) return true;
-        }
+          &runs.echoes, &runs.counted_one, &runs.counted_three, &runs.counted_largest,
+          &runs.counted_keyed, &runs.floor_probed_one, &runs.floor_ten, &runs.floor_counted_one,
+          &runs.floor_counted_three}) {
+        if (run->harness_broken) return true;
     }
-    for (const auto* group : {&runs.program_starts, &runs.echo_starts, &runs.tty_byte_starts}) {
+    if ((runs.hundred && runs.hundred->harness_broken) ||
+        (runs.counted_hundred && runs.counted_hundred->harness_broken))
+        return true;
+    for (const auto* group : {&runs.program_starts, &runs.tty_byte_starts, &runs.echo_starts}) {
         for (const ReferenceRun& run : *group) {
             if (run.harness_broken) return true;
         }

@@ -1,6 +1,5 @@
 #include "program_runs.h"
 
-#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -202,38 +201,57 @@ PassTimeline run_pass(harness::PtySession& session, bool first, bool marked,
     return at;
 }
 
-// The page the probe counts into, in a file of its own for each run.
-class ProbeFile {
+// A file of its own for each run, for what the probe, the exec stamp or callgrind write.
+class TempFile {
   public:
-    ProbeFile() {
-        char name[] = "/tmp/outflow-probe-XXXXXX";
+    explicit TempFile(std::size_t size = 0) {
+        char name[] = "/tmp/outflow-bench-XXXXXX";
         fd_ = mkstemp(name);
         if (fd_ < 0) throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
         path_ = name;
-        if (ftruncate(fd_, probe::counters_file_size) < 0) {
+        if (ftruncate(fd_, static_cast<off_t>(size)) < 0) {
             throw std::runtime_error("ftruncate: " + std::string(std::strerror(errno)));
         }
     }
-    ~ProbeFile() {
+    ~TempFile() {
         close(fd_);
         unlink(path_.c_str());
     }
-    ProbeFile(const ProbeFile&) = delete;
-    ProbeFile& operator=(const ProbeFile&) = delete;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
 
     const std::string& path() const { return path_; }
-    probe::Counters read() const {
-        probe::Counters counters{};
-        if (pread(fd_, &counters, sizeof counters, 0) != static_cast<ssize_t>(sizeof counters)) {
-            throw std::runtime_error("reading the probe's counters");
+    // The first bytes of the file as written, by whichever process wrote it.
+    template <typename Value>
+    std::optional<Value> read() const {
+        Value value{};
+        if (pread(fd_, &value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+            return std::nullopt;
+        return value;
+    }
+    std::string text() const {
+        std::string all;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(fd_, buffer, sizeof buffer, at);
+            if (got <= 0) return all;
+            all.append(buffer, static_cast<std::size_t>(got));
+            at += got;
         }
-        return counters;
     }
 
   private:
     int fd_ = -1;
     std::string path_;
 };
+
+// The instructions callgrind counted, from its "totals:" line.
+std::optional<double> callgrind_total(const TempFile& output) {
+    const std::string text = output.text();
+    const std::size_t at = text.find("\ntotals: ");
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(text.c_str() + at + 9, nullptr);
+}
 
 std::unique_ptr<harness::PtySession> launch(const harness::LaunchOptions& options) {
     const std::lock_guard<std::mutex> lock(launch_mutex);
@@ -251,16 +269,22 @@ void record_session(const harness::PtySession& session, ProgramRun& run) {
 ProgramRun run_program(const RunPlan& plan) {
     ProgramRun run;
     try {
-        std::optional<ProbeFile> probe_file;
+        std::optional<TempFile> probe_file;
+        std::optional<TempFile> callgrind_file;
         harness::LaunchOptions options;
         options.argv = {plan.binary};
         options.columns = plan.columns;
         options.rows = plan.rows;
         if (plan.probe) {
-            probe_file.emplace();
+            probe_file.emplace(probe::counters_file_size);
             options.environment.push_back(std::string("LD_PRELOAD=") + OUTFLOW_BENCH_PROBE);
             options.environment.push_back(std::string(probe::counters_variable) + "=" +
                                           probe_file->path());
+        }
+        if (plan.callgrind) {
+            callgrind_file.emplace();
+            options.argv = {OUTFLOW_VALGRIND, "--tool=callgrind", "-q",
+                            "--callgrind-out-file=" + callgrind_file->path(), plan.binary};
         }
         auto session = launch(options);
         const bool marked = mark_corner(*session);
@@ -272,7 +296,6 @@ ProgramRun run_program(const RunPlan& plan) {
                 run.passes.push_back(run_pass(*session, pass == 1, marked, answer,
                                               pass == 1 ? plan.echo_keys : 0, run,
                                               plan.paired_round_trips));
-                if (plan.after_pass) plan.after_pass(pass);
             }
             run.exit = session->wait_exit();
             if (!run.exit) throw ScriptFailure("the program did not end after the answer 2");
@@ -280,7 +303,14 @@ ProgramRun run_program(const RunPlan& plan) {
             run.failure = failure.what();
         }
         record_session(*session, run);
-        if (probe_file && run.exit) run.counters = probe_file->read();
+        if (probe_file && run.exit) {
+            run.counters = probe_file->read<probe::Counters>();
+            if (!run.counters) throw std::runtime_error("reading the probe's counters");
+        }
+        if (callgrind_file && run.exit) {
+            run.instructions = callgrind_total(*callgrind_file);
+            if (!run.instructions) throw std::runtime_error("no totals from callgrind");
+        }
     } catch (const std::exception& error) {
         run.failure = std::string("harness: ") + error.what();
         run.harness_broken = true;
@@ -290,41 +320,12 @@ ProgramRun run_program(const RunPlan& plan) {
 
 namespace {
 
-// A temporary file for what the exec stamp writes.
-class StampFile {
-  public:
-    StampFile() {
-        char name[] = "/tmp/outflow-stamp-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
-        close(fd);
-        path_ = name;
-    }
-    ~StampFile() { unlink(path_.c_str()); }
-    StampFile(const StampFile&) = delete;
-    StampFile& operator=(const StampFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::optional<Clock::time_point> read() const {
-        std::int64_t nanoseconds = 0;
-        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
-        const bool complete = ::read(fd, &nanoseconds, sizeof nanoseconds) == sizeof nanoseconds;
-        close(fd);
-        if (!complete) return std::nullopt;
-        return Clock::time_point(std::chrono::nanoseconds(nanoseconds));
-    }
-
-  private:
-    std::string path_;
-};
-
 // From the exec to the chunk after which `arrived` holds; the session ends with the run.
 ReferenceRun time_start_up(std::vector<std::string> argv, bool mark,
                            const std::function<bool(const harness::PtySession&)>& arrived) {
     ReferenceRun run;
     try {
-        const StampFile stamp;
+        const TempFile stamp;
         harness::LaunchOptions options;
         options.argv = {OUTFLOW_EXEC_STAMP, stamp.path()};
         options.argv.insert(options.argv.end(), argv.begin(), argv.end());
@@ -338,13 +339,14 @@ ReferenceRun time_start_up(std::vector<std::string> argv, bool mark,
             run.failure = "gave up waiting for the first output";
             return run;
         }
-        const auto exec = stamp.read();
-        if (!exec) {
+        const auto nanoseconds = stamp.read<std::int64_t>();
+        if (!nanoseconds) {
             run.failure = "harness: no exec time stamp";
             run.harness_broken = true;
             return run;
         }
-        const auto elapsed = session->chunks().back().when - *exec;
+        const Clock::time_point exec{std::chrono::nanoseconds(*nanoseconds)};
+        const auto elapsed = session->chunks().back().when - exec;
         run.values.push_back(std::chrono::duration<double, std::milli>(elapsed).count());
     } catch (const std::exception& error) {
         run.failure = std::string("harness: ") + error.what();

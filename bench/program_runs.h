@@ -6,7 +6,6 @@
 // What each run records is turned into figures by program_figures.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +43,9 @@ struct RunPlan {
     bool paired_round_trips = false;
     // The program, or the floor program that it is measured against.
     std::string binary = OUTFLOW_BINARY;
-    // Called with the number of each pass once it is answered.
-    std::function<void(int)> after_pass = nullptr;
+    // Run under callgrind, which counts the instructions it executes in user space: the
+    // same work gives the same count in every run, whatever else the machine does.
+    bool callgrind = false;
 };
 
 struct ProgramRun {
@@ -61,6 +61,7 @@ struct ProgramRun {
     std::optional<double> peak_kib;
     std::vector<PassUsage> usage;  // one for each pass, read at its repeat prompt
     std::optional<probe::Counters> counters;
+    std::optional<double> instructions;  // under callgrind
     std::vector<double> echo_microseconds;
     std::vector<double> round_trip_microseconds;  // the bare round trip after each timed key
 };

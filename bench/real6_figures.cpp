@@ -22,19 +22,17 @@ double nanoseconds_per(benchmark::TimeUnit unit) {
     return 1;
 }
 
-// One figure: the Real6 benchmark against its peers, the fastest of them repetition by
-// repetition, and others shown beside them. A target kept at most is a number of times as
-// long as the peer; any other, a number of times faster.
+// One figure: a Real6 benchmark against its peers, the fastest of them repetition by
+// repetition. A target kept at most (or reported) is a number of times as long as the peer;
+// any other, a number of times faster.
 struct Comparison {
     Target target;
-    std::string figure;                                       // the target's, or more particular
-    std::string subject;                                      // the Real6 benchmark
-    std::vector<std::pair<std::string, std::string>> peers;   // label, benchmark
-    std::vector<std::pair<std::string, std::string>> beside;  // label, benchmark
+    std::string subject;             // the Real6 benchmark
+    std::vector<std::string> peers;  // benchmarks
 };
 
-std::string nanoseconds_text(const std::vector<double>& times) {
-    return format_number(spread_of(times)->median, 1) + " ns";
+double median_of(const std::vector<double>& times) {
+    return spread_of(times)->median;
 }
 
 // Ratios of the repetitions taken in the same position, so that a slow spell of the machine
@@ -54,23 +52,25 @@ std::vector<double> paired_ratios(const std::vector<const std::vector<double>*>&
     return ratios;
 }
 
+// "3.21x (3.10-3.40): 1.61 / 0.50 ns", the subject's time first.
 FigureRow compare(const MicroResults& results, const Comparison& comparison) {
-    FigureRow row{comparison.figure, target_text(comparison.target), "", Verdict::not_measured};
+    FigureRow row{comparison.target.figure, target_text(comparison.target), "",
+                  Verdict::not_measured};
     const auto subject = results.nanoseconds.find(comparison.subject);
     if (subject == results.nanoseconds.end()) {
         row.measured = "no result for " + comparison.subject;
         return row;
     }
-    row.measured = "Real6 " + nanoseconds_text(subject->second);
+    std::string times = format_number(median_of(subject->second), 1);
     std::vector<const std::vector<double>*> peers;
-    for (const auto& [label, name] : comparison.peers) {
+    for (const std::string& name : comparison.peers) {
         const auto peer = results.nanoseconds.find(name);
         if (peer == results.nanoseconds.end()) {
             row.measured = "no result for " + name;
             return row;
         }
         peers.push_back(&peer->second);
-        row.measured += ", " + label + " " + nanoseconds_text(peer->second);
+        times += " / " + format_number(median_of(peer->second), 1);
     }
     const bool times_as_long =
         comparison.target.keep == Keep::at_most || comparison.target.keep == Keep::report;
@@ -79,87 +79,29 @@ FigureRow compare(const MicroResults& results, const Comparison& comparison) {
         row.measured = "no repetitions";
         return row;
     }
-    row.measured += ": " + format_spread(*ratio, 2, "x");
-    for (const auto& [label, name] : comparison.beside) {
-        const auto other = results.nanoseconds.find(name);
-        if (other != results.nanoseconds.end()) {
-            row.measured += "; " + label + " " + nanoseconds_text(other->second);
-        }
-    }
+    row.measured = format_spread(*ratio, 2, "x") + ": " + times + " ns";
     row.verdict = verdict_for(comparison.target, ratio->median);
     return row;
 }
 
-Comparison against_mpfr(const Target& target, const std::string& operation,
-                        const std::string& ieee) {
-    return {target,
-            target.figure,
-            "real6_" + operation,
-            {{"MPFR", "mpfr_" + operation + "_nearest_away"}},
-            {{"double", ieee}}};
-}
-
-// The time of a Real6 operation in units of the same operation on a double; `layout` names
-// the benchmark whose operands are laid out otherwise.
-Comparison against_double(const Target& target, const std::string& operation,
-                          const std::string& layout = "") {
-    return {target,
-            target.figure,
-            "real6_" + operation + layout,
-            {{"double", "double_" + operation}},
-            {}};
-}
-
-// The software floats of the same 40 bits that do not round ties away: faster peers, not
-// bit-exact ones.
-Comparison against_fastest_peer(const Target& target, const std::string& operation) {
-    return {
-        target,
-        target.figure,
-        "real6_" + operation,
-        {{"Boost", "boost_" + operation}, {"MPFR nearest", "mpfr_" + operation + "_nearest_even"}},
-        {}};
-}
-
-Comparison reading(const std::string& text) {
-    const Target& target = targets::reading_vs_mpfr;
-    return {target,
-            "text_to_real \"" + text + "\" vs mpfr_strtofr",
-            "real6_text_to_real/" + text,
-            {{"MPFR", "mpfr_strtofr_nearest_away/" + text}},
-            {{"strtod", "double_strtod/" + text}}};
-}
-
 std::vector<Comparison> comparisons() {
+    using namespace targets;
     return {
-        against_mpfr(targets::multiply_vs_mpfr, "multiply", "double_multiply"),
-        against_mpfr(targets::add_vs_mpfr, "add", "double_add"),
-        against_double(targets::multiply_vs_double, "multiply"),
-        against_double(targets::add_vs_double, "add"),
-        against_double(targets::multiply_packed_vs_double, "multiply", "_packed"),
-        against_double(targets::add_packed_vs_double, "add", "_packed"),
-        {targets::operands_vs_double,
-         targets::operands_vs_double.figure,
-         "real6_operands",
-         {{"double multiply", "double_multiply"}},
-         {}},
-        against_fastest_peer(targets::multiply_vs_fastest_peer, "multiply"),
-        against_fastest_peer(targets::add_vs_fastest_peer, "add"),
-        against_mpfr(targets::divide_vs_mpfr, "divide", "double_divide"),
-        against_mpfr(targets::sqrt_vs_mpfr, "sqrt", "double_sqrt"),
-        reading("19.62"),
-        reading("1962E-2"),
-        reading("0.0001234567"),
-        {targets::writing_vs_snprintf,
-         targets::writing_vs_snprintf.figure,
-         "real6_real_to_text",
-         {{"snprintf", "double_snprintf"}},
-         {{"mpfr_snprintf", "mpfr_snprintf_fixed"}}},
-        {targets::number_step_vs_double,
-         targets::number_step_vs_double.figure,
-         "real6_number_step",
-         {{"double", "double_number_step"}},
-         {{"MPFR", "mpfr_number_step"}}},
+        {multiply_array, "real6_multiply", {"double_multiply"}},
+        {multiply_chain, "real6_multiply_chain", {"double_multiply_chain"}},
+        {multiply_globals, "real6_multiply_globals", {"double_multiply_globals"}},
+        {add_array, "real6_add", {"double_add"}},
+        {add_chain, "real6_add_chain", {"double_add_chain"}},
+        {add_globals, "real6_add_globals", {"double_add_globals"}},
+        {number_step, "real6_number_step", {"double_number_step"}},
+        {multiply_vs_mpfr, "real6_multiply", {"mpfr_multiply_away"}},
+        {add_vs_mpfr, "real6_add", {"mpfr_add_away"}},
+        {divide_vs_mpfr, "real6_divide", {"mpfr_divide_away"}},
+        {sqrt_vs_mpfr, "real6_sqrt", {"mpfr_sqrt_away"}},
+        // The software floats of the same 40 bits that do not round ties away: faster peers,
+        // not bit-exact ones.
+        {multiply_vs_peer, "real6_multiply", {"boost_multiply", "mpfr_multiply_even"}},
+        {add_vs_peer, "real6_add", {"boost_add", "mpfr_add_even"}},
     };
 }
 

@@ -10,8 +10,6 @@ const char* symbol_of(Keep keep) {
             return "<= ";
         case Keep::at_least:
             return ">= ";
-        case Keep::more_than:
-            return "> ";
         case Keep::exactly:
             return "= ";
         case Keep::report:
@@ -20,7 +18,7 @@ const char* symbol_of(Keep keep) {
     return "";
 }
 
-// As few decimals as the bound has: "4.5", "10", "0.5".
+// As few decimals as the bound has: "3.5", "10", "0.5", "80000".
 std::string bound_text(double bound) {
     std::string text = format_number(bound, 2);
     while (text.back() == '0')
@@ -43,8 +41,6 @@ Verdict verdict_for(const Target& target, double measured) {
             return verdict_of(measured <= target.bound);
         case Keep::at_least:
             return verdict_of(measured >= target.bound);
-        case Keep::more_than:
-            return verdict_of(measured > target.bound);
         case Keep::exactly:
             return verdict_of(measured == target.bound);
         case Keep::report:

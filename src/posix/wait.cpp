@@ -36,13 +36,10 @@ terminal::Milliseconds milliseconds_now() {
     return nanoseconds_now() / nanoseconds_per_millisecond;
 }
 
-// The kernel may end a wait later than asked by up to a thousandth of its length, to wake
-// several timers at once; asked that much sooner, a wait of a second ends within a tenth of a
-// millisecond of its deadline rather than a whole one after. One that still ends before the
-// deadline is waited again for the rest. Rounded up to whole microseconds, select's unit.
+// Rounded up to whole microseconds, select's unit, so that the wait never ends before the
+// deadline.
 timeval time_until(std::int64_t deadline) {
-    std::int64_t left = std::max<std::int64_t>(deadline - nanoseconds_now(), 0);
-    left -= left / 1001;
+    const std::int64_t left = std::max<std::int64_t>(deadline - nanoseconds_now(), 0);
     const std::int64_t microseconds =
         (left + nanoseconds_per_microsecond - 1) / nanoseconds_per_microsecond;
     return {static_cast<time_t>(microseconds / 1000000),

@@ -45,7 +45,16 @@ bench         /usr/include/benchmark/benchmark.h                   libbenchmark-
 bench         /usr/include/mpfr.h                                  libmpfr-dev
 bench         /usr/include/boost/multiprecision/cpp_bin_float.hpp  libboost-dev
 bench         gcc                                                  gcc
+bench         valgrind                                             valgrind
 bench         ldd                                                  libc-bin
+bench-long    cmake                                                cmake
+bench-long    g++                                                  g++
+bench-long    /usr/include/benchmark/benchmark.h                   libbenchmark-dev
+bench-long    /usr/include/mpfr.h                                  libmpfr-dev
+bench-long    /usr/include/boost/multiprecision/cpp_bin_float.hpp  libboost-dev
+bench-long    gcc                                                  gcc
+bench-long    ldd                                                  libc-bin
+bench-long    valgrind                                             valgrind
 fuzz          cmake                                                cmake
 fuzz          clang++                                              clang
 fuzz          pkg-config                                           pkg-config

@@ -134,11 +134,6 @@ void check_binary(Mismatches& mismatches, const char* name, RealOperation operat
     }
 }
 
-Real6 real_multiply_flagged(Real6 a, Real6 b, bool& overflow) {
-    using namespace real6_detail;
-    return real_from_word(multiply_words(word_of(a), word_of(b), overflow));
-}
-
 TEST(Real6Differential, MultiplyIsCorrectlyRounded) {
     RealGenerator generator(1);
     Mismatches mismatches("real_multiply");
@@ -157,7 +152,7 @@ TEST(Real6Differential, MultiplyIsCorrectlyRounded) {
         }
         Real6 a = generator.real(exp_a);
         Real6 b = generator.real(exp_b);
-        check_binary(mismatches, "*", real_multiply_flagged, mpfr_mul, a, b);
+        check_binary(mismatches, "*", real6_detail::multiply_with_flag, mpfr_mul, a, b);
 
         // The operation the demonstration calls gives the same, or ends the program with 205.
         ExpectedReal expected = expected_binary(mpfr_mul, a, b);
@@ -550,8 +545,7 @@ TEST(Real6Differential, TextDigitsAreTheExactExpansionCutOff) {
         Real6 x = i < 0 ? real_parts(false, static_cast<int>(-i + 1) / 2,
                                      i % 2 == 0 ? hidden : largest_significand)
                         : generator.any();
-        real6_detail::DecimalDigits decimal =
-            real6_detail::decimal_digits(real6_detail::word_of(x));
+        real6_detail::DecimalDigits decimal = real6_detail::decimal_digits(x);
         std::string digits;
         for (std::uint8_t d : decimal.digits)
             digits += static_cast<char>('0' + d);

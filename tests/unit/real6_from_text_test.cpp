@@ -70,7 +70,7 @@ TEST(TextToReal, OneE38IsOneUnitBelowTheNearestReal) {
     Real6 read = real_of("1E-38");
     using real6_detail::significand_of;
     using real6_detail::word_of;
-    EXPECT_EQ(significand_of(word_of(nearest)) - significand_of(word_of(read)), 1u);
+    EXPECT_EQ((significand_of(word_of(nearest)) - significand_of(word_of(read))) >> 24, 1u);
 }
 
 class TextRejected : public ::testing::TestWithParam<const char*> {};

@@ -12,6 +12,7 @@
 
 #include "runtime/real6/real6.h"
 #include "runtime/real6/real6_internals.h"
+#include "unit/real6_test_support.h"
 
 inline constexpr mpfr_prec_t real6_precision = 40;
 
@@ -41,13 +42,13 @@ int round_nearest_away(Function f, mpfr_ptr rop, Arguments... arguments) {
 // The exact value of x; `r` needs at least 40 bits.
 inline void set_real(mpfr_ptr r, Real6 x) {
     using namespace real6_detail;
-    const Real6Word word = word_of(x);
-    if (exponent_of(word) == 0) {
+    const Word u = word_of(x);
+    if (exponent_of(u) == 0) {
         mpfr_set_zero(r, 1);
         return;
     }
-    mpfr_set_ui_2exp(r, significand_of(word), exponent_of(word) - 168, MPFR_RNDN);
-    if (sign_of(word) != 0) mpfr_neg(r, r, MPFR_RNDN);
+    mpfr_set_ui_2exp(r, significand_of(u) >> 24, exponent_of(u) - 168, MPFR_RNDN);
+    if (sign_of(u) != 0) mpfr_neg(r, r, MPFR_RNDN);
 }
 
 struct ExpectedReal {
@@ -69,9 +70,7 @@ inline ExpectedReal expected_real(mpfr_srcptr r) {
     mpz_abs(significand, significand);
     std::uint64_t sig = mpz_get_ui(significand);
     mpz_clear(significand);
-    using namespace real6_detail;
-    const Real6Word sign = mpfr_signbit(r) != 0 ? sign_bit : zero;
-    return {real_from_word(pack(sign, static_cast<int>(exponent), sig)), false};
+    return {real_parts(mpfr_signbit(r) != 0, static_cast<int>(exponent), sig), false};
 }
 
 // The Real6 nearest to a decimal text that MPFR reads.

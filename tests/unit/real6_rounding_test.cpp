@@ -13,15 +13,15 @@ namespace {
 
 using real6_detail::shift_right_jam;
 
-// The rounding as the operations use it, on words, seen as reals.
+// The rounding as the operations use it, its result seen as a real.
 Real6 round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_from_word(
-        real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, {exp, sig}, overflow));
+    return real6_detail::real_of(
+        real6_detail::round_pack(sign ? real6_detail::sign_bit : 0, exp, sig, overflow));
 }
 
-Real6 norm_round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
-    return real6_detail::real_from_word(real6_detail::round_pack(
-        sign ? real6_detail::sign_bit : 0, real6_detail::normalised(exp, sig), overflow));
+Real6 normalise_round_pack(bool sign, int exp, std::uint64_t sig, bool& overflow) {
+    return real6_detail::real_of(
+        real6_detail::normalise_round_pack(sign ? real6_detail::sign_bit : 0, exp, sig, overflow));
 }
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
@@ -32,16 +32,21 @@ constexpr std::uint64_t below_guard = guard - 1;
 // A real taken apart into its parts and put back together, as the operations do it.
 Real6 parts_packed_again(Real6 x) {
     using namespace real6_detail;
-    const Real6Word word = word_of(x);
-    return real_from_word(pack(sign_of(word), exponent_of(word), significand_of(word)));
+    const Word u = word_of(x);
+    bool overflow = false;
+    return real_of(
+        real6_detail::round_pack(sign_of(u), exponent_of(u), significand_of(u), overflow));
 }
 
 TEST(Real6Parts, TakeTheBytesApartAndBackUnchanged) {
     using namespace real6_detail;
+    // 19.62 negated: the six bytes in their places of the word, in a constant expression too.
+    static_assert(word_of(Real6{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C}}) == 0x9CF5C28F5C85u);
     Real6 x = real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x1C);  // 19.62
-    EXPECT_EQ(sign_of(word_of(x)), zero);
+    EXPECT_EQ(sign_of(word_of(x)), 0u);
     EXPECT_EQ(exponent_of(word_of(x)), 0x85);
-    EXPECT_EQ(significand_of(word_of(x)), 0x9CF5C28F5Cu);  // 168534516695, hidden bit included
+    // 168534516695, hidden bit included, at the top of the word
+    EXPECT_EQ(significand_of(word_of(x)), 0x9CF5C28F5Cu << 24);
     EXPECT_EQ(parts_packed_again(x), x);
 
     Real6 negative = real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C);
@@ -49,24 +54,12 @@ TEST(Real6Parts, TakeTheBytesApartAndBackUnchanged) {
     EXPECT_EQ(significand_of(word_of(negative)), significand_of(word_of(x)));
     EXPECT_EQ(parts_packed_again(negative), negative);
 
-    // A zero whose other bytes are not 0 keeps them.
-    Real6 odd_zero = real_bytes(0x00, 0x12, 0x34, 0x56, 0x78, 0xFA);
-    EXPECT_EQ(parts_packed_again(odd_zero), odd_zero);
-}
+    for (Real6 edge :
+         {real_bytes(0x01, 0, 0, 0, 0, 0), real_bytes(0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF)})
+        EXPECT_EQ(parts_packed_again(edge), edge);
 
-// The pieces the multiply takes, read by loads at run time and byte by byte in a constant
-// expression.
-TEST(Real6Parts, PiecesAreTheSameReadByLoadsOrByteByByte) {
-    using namespace real6_detail;
-    constexpr Real6 folded_negative{{0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C}};
-    constexpr Real6Pieces folded = pieces_of(folded_negative);
-    static_assert(folded.exponent == 0x85 && folded.fraction_low == 0x5C);
-    static_assert(folded.high == static_cast<std::int32_t>(0x9CF5C28Fu));
-
-    Real6Pieces read = pieces_of(real_bytes(0x85, 0x5C, 0x8F, 0xC2, 0xF5, 0x9C));
-    EXPECT_EQ(read.exponent, folded.exponent);
-    EXPECT_EQ(read.fraction_low, folded.fraction_low);
-    EXPECT_EQ(read.high, folded.high);
+    // A zero is known by its exponent byte alone, whatever the other bytes hold.
+    EXPECT_EQ(exponent_of(word_of(real_bytes(0x00, 0x12, 0x34, 0x56, 0x78, 0xFA))), 0);
 }
 
 struct ShiftCase {
@@ -143,14 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                   real_bytes(0x01, 0, 0, 0, 0, 0), false},
         RoundCase{"far below", true, -300, top, real_zero, false}));
 
-TEST(NormRoundPack, NormalisesFirst) {
+TEST(NormaliseRoundPack, NormalisesFirst) {
     bool overflow = false;
     // The value is sig * 2^(exp - 192): 1 and 10 as integers.
-    EXPECT_EQ(norm_round_pack(false, 192, 1, overflow), real_bytes(0x81, 0, 0, 0, 0, 0));
-    EXPECT_EQ(norm_round_pack(true, 192, 10, overflow), real_bytes(0x84, 0, 0, 0, 0, 0xA0));
+    EXPECT_EQ(normalise_round_pack(false, 192, 1, overflow), real_bytes(0x81, 0, 0, 0, 0, 0));
+    EXPECT_EQ(normalise_round_pack(true, 192, 10, overflow), real_bytes(0x84, 0, 0, 0, 0, 0xA0));
     // 2^40 + 1 has one bit too many and lies exactly halfway.
-    EXPECT_EQ(norm_round_pack(false, 192, (std::uint64_t{1} << 40) + 1, overflow),
+    EXPECT_EQ(normalise_round_pack(false, 192, (std::uint64_t{1} << 40) + 1, overflow),
               real_parts(false, 169, (std::uint64_t{1} << 39) + 1));
+    // A sum's or a product's leading 1 at bit 62, as round_pack itself takes it.
+    EXPECT_EQ(round_pack(false, 130, top >> 1, overflow), real_bytes(0x81, 0, 0, 0, 0, 0));
+    // Normalised past the bottom of the range.
+    EXPECT_EQ(normalise_round_pack(false, 63, 1, overflow), real_zero);
     EXPECT_FALSE(overflow);
 }
 

@@ -35,15 +35,19 @@ inline Real6 real_bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::
     return Real6{{b0, b1, b2, b3, b4, b5}};
 }
 
-// (-1)^negative * significand * 2^(exponent - 168), significand in [2^39, 2^40).
+// (-1)^negative * significand * 2^(exponent - 168), significand in [2^39, 2^40), put into the
+// bytes as they are stored, without the code under test.
 inline Real6 real_parts(bool negative, int exponent, std::uint64_t significand) {
-    using namespace real6_detail;
-    // pack takes the hidden bit as given: a significand without it would come out with the
-    // other sign.
-    if (significand < hidden_bit || significand > 2 * hidden_bit - 1) {
+    if (significand < std::uint64_t{1} << 39 || significand >= std::uint64_t{1} << 40) {
         ADD_FAILURE() << "significand " << significand << " outside [2^39, 2^40)";
     }
-    return real_from_word(pack(negative ? sign_bit : zero, exponent, significand));
+    if (exponent < 1 || exponent > 255) ADD_FAILURE() << "exponent " << exponent;
+    Real6 x{};
+    x.bytes[0] = static_cast<std::uint8_t>(exponent);
+    for (int i = 1; i <= 5; ++i)
+        x.bytes[i] = static_cast<std::uint8_t>(significand >> (8 * (i - 1)));
+    x.bytes[5] = static_cast<std::uint8_t>((x.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+    return x;
 }
 
 inline const Real6 real_zero{};

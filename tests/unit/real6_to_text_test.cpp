@@ -113,8 +113,7 @@ TEST(WriteReal, TheLongestTextHas52Characters) {
 }
 
 TEST(WriteReal, NinetyNinePoint995ScalesToItsTwelveDigits) {
-    real6_detail::DecimalDigits decimal =
-        real6_detail::decimal_digits(real6_detail::word_of(nearest_real("99.995")));
+    real6_detail::DecimalDigits decimal = real6_detail::decimal_digits(nearest_real("99.995"));
     EXPECT_EQ(digit_text(decimal), "999950000000");
     EXPECT_EQ(decimal.exponent, 1);
 }
@@ -123,8 +122,7 @@ TEST(WriteReal, NinetyNinePoint995ScalesToItsTwelveDigits) {
 // real below 10, 10 - 2^-36: its digits carry into a 1 whatever the decimals.
 TEST(WriteReal, TheLargestRealBelowOneCarriesIntoOne) {
     Real6 below_one = real_bytes(0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F);
-    real6_detail::DecimalDigits decimal =
-        real6_detail::decimal_digits(real6_detail::word_of(below_one));
+    real6_detail::DecimalDigits decimal = real6_detail::decimal_digits(below_one);
     EXPECT_EQ(digit_text(decimal), "999999999998");
     EXPECT_EQ(decimal.exponent, -1);
     EXPECT_EQ(written(below_one, 0, 2), "1.00");

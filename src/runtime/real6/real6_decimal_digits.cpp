@@ -18,22 +18,24 @@ int estimated_decimal_exponent(int exponent_byte) {
 
 }  // namespace
 
-DecimalDigits decimal_digits(Real6Word x) {
+DecimalDigits decimal_digits(Real6 x) {
     DecimalDigits result{};
-    if (exponent_of(x) == 0) return result;
-    int decimal_exponent = estimated_decimal_exponent(exponent_of(x));
+    if (x.bytes[0] == 0) return result;
+    int decimal_exponent = estimated_decimal_exponent(x.bytes[0]);
     bool failed = false;
-    Real6Word v = scale_word_by_power_of_ten(x & ~sign_bit, -decimal_exponent, failed);
-    if (exponent_of(v) < 129) {
-        v = multiply_word_by_ten(v, failed);
+    Real6 v = scale_by_power_of_ten(absolute(x), -decimal_exponent, failed);
+    if (v.bytes[0] < 129) {
+        v = multiply_by_ten(v, failed);
         --decimal_exponent;
     }
     result.exponent = decimal_exponent;
-    // Now v = sig * 2^-shift lies in [1, 10): the estimate is never more than one too large,
-    // and 10 times the largest real below 1 rounds down, to just below 10.
-    int shift = 168 - exponent_of(v);
+    // Now v = sig * 2^-shift, sig its 40-bit significand, lies in [1, 10): the estimate is never
+    // more than one too large, and 10 times the largest real below 1 rounds down, to just
+    // below 10.
+    const Word w = word_of(v);
+    const int shift = 168 - exponent_of(w);
     auto digits = static_cast<std::uint64_t>(
-        static_cast<real6_uint128>(significand_of(v)) * ten_to_the_11 >> shift);
+        static_cast<real6_uint128>(significand_of(w) >> 24) * ten_to_the_11 >> shift);
     for (int i = 11; i >= 0; --i) {
         result.digits[i] = static_cast<std::uint8_t>(digits % 10);
         digits /= 10;

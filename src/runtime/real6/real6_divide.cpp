@@ -1,16 +1,7 @@
 #include "runtime/real6/real6.h"
 #include "runtime/real6/real6_internals.h"
 
-namespace real6_detail {
-
-Real6Word divide_words(Real6Word a, Real6Word b, bool& overflow) {
-    if (exponent_of(a) == 0) return zero;
-    if (exponent_of(b) == 0) {
-        overflow = true;
-        return zero;
-    }
-    return round_pack(sign_of(a ^ b), divide_magnitudes(magnitude_of(a), magnitude_of(b)),
-                      overflow);
+Real6 real_divide(Real6 a, Real6 b, bool& overflow) {
+    using namespace real6_detail;
+    return real_of(quotient(word_of(a), word_of(b), overflow));
 }
-
-}  // namespace real6_detail

@@ -28,9 +28,10 @@ struct Cursor {
 };
 
 // A whole number below 2^40, exactly.
-Real6Word whole_number(std::uint64_t n) {
+Real6 whole_number(std::uint64_t n) {
     bool overflow = false;
-    return n == 0 ? zero : round_pack(zero, normalised(192, n), overflow);  // n * 2^(192 - 192)
+    return n == 0 ? Real6{}
+                  : real_of(normalise_round_pack(0, 192, n, overflow));  // n * 2^(192 - 192)
 }
 
 // The accumulator of the digits: each digit is taken in by two rounded steps, a * 10 and
@@ -39,10 +40,10 @@ Real6Word whole_number(std::uint64_t n) {
 struct Accumulator {
     std::uint64_t whole = 0;
     bool is_real = false;
-    Real6Word real = zero;
+    Real6 real{};
     bool overflow = false;
 
-    Real6Word value() const { return is_real ? real : whole_number(whole); }
+    Real6 value() const { return is_real ? real : whole_number(whole); }
 };
 
 // The digits at the cursor as long as they keep the accumulator a whole number below 2^40,
@@ -65,9 +66,9 @@ void take_rounded_digits(Cursor& cursor, Accumulator& accumulator) {
         accumulator.is_real = true;
     }
     while (cursor.next_is_digit()) {
-        Real6Word tenfold = multiply_word_by_ten(accumulator.real, accumulator.overflow);
+        Real6 tenfold = multiply_by_ten(accumulator.real, accumulator.overflow);
         accumulator.real =
-            add_words(tenfold, whole_number(cursor.take_digit()), accumulator.overflow);
+            real_add(tenfold, whole_number(cursor.take_digit()), accumulator.overflow);
     }
 }
 
@@ -79,16 +80,16 @@ int take_digits(Cursor& cursor, Accumulator& accumulator) {
     return cursor.position - start;
 }
 
-Real6Word scale(Real6Word value, int decimal_scale, bool& failed) {
+Real6 scale(Real6 value, int decimal_scale, bool& failed) {
     if (decimal_scale < single_step_scale_limit) {
-        value = scale_word_by_power_of_ten(value, single_step_scale_limit, failed);
+        value = scale_by_power_of_ten(value, single_step_scale_limit, failed);
         decimal_scale -= single_step_scale_limit;
     }
-    return scale_word_by_power_of_ten(value, decimal_scale, failed);
+    return scale_by_power_of_ten(value, decimal_scale, failed);
 }
 
 RealConversion failure(const Cursor& cursor) {
-    return {real_from_word(zero), static_cast<std::uint8_t>(cursor.length - cursor.position), true};
+    return {Real6{}, static_cast<std::uint8_t>(cursor.length - cursor.position), true};
 }
 
 }  // namespace
@@ -126,9 +127,9 @@ RealConversion text_to_real(const std::uint8_t* bytes, std::uint8_t length) {
     }
 
     bool failed = false;
-    Real6Word value = scale(accumulator.value(), decimal_scale, failed);
+    Real6 value = scale(accumulator.value(), decimal_scale, failed);
     if (failed || accumulator.overflow) return failure(cursor);
     // A zero is unsigned: "-0" is 0.
-    if (negative && value != zero) value ^= sign_bit;
-    return {real_from_word(value), unconverted, false};
+    if (negative && value != Real6{}) value = negated(value);
+    return {value, unconverted, false};
 }

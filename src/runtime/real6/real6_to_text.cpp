@@ -50,10 +50,10 @@ KeptDigits keep_digits(const DecimalDigits& decimal, int decimals) {
 std::uint8_t real_to_text(Real6 x, std::uint8_t decimals, std::uint8_t* text) {
     using namespace real6_detail;
     int d = std::min(decimals, real_max_decimals);
-    KeptDigits shown = keep_digits(decimal_digits(word_of(x)), d);
+    KeptDigits shown = keep_digits(decimal_digits(x), d);
     int e = shown.exponent;
     std::uint8_t* out = text;
-    if (sign_of(word_of(x))) *out++ = '-';
+    if (is_negative(x)) *out++ = '-';
     if (e < 0) {
         *out++ = '0';
     } else {
