@@ -1,13 +1,16 @@
 // Makes the one HTML file of the page: the template with the page's style (the terminal
 // widget's and its own), the program (its WebAssembly already inlined), and the page's script
-// (the widget's module build, then the page's own), each minified, put in place of their
-// markers. Usage: node assemble.mjs <template> <program.js> <widget folder> <output>
+// (the widget's module build, the page's texts in every language, then the page's own), each
+// minified, put in place of their markers; the template's texts are the default language's.
+// Usage: node assemble.mjs <template> <program.js> <widget folder> <output>
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { minify as minifyStyle } from 'csso';
 import { minify as minifyScript } from 'terser';
+
+import { defaultLanguage, texts } from './texts.mjs';
 
 const [template, program, widget, output] = process.argv.slice(2);
 if (output === undefined) {
@@ -37,10 +40,65 @@ const scriptOptions = {
     format: { comments: false },
 };
 
+// Every language names the same texts, and fills in the same parts of each.
+function checkTexts() {
+    const names = Object.keys(texts[defaultLanguage]);
+    const parts = (text) => (text.match(/\{\w+\}/g) ?? []).sort().join();
+    for (const [language, table] of Object.entries(texts)) {
+        const missing = names.filter((name) => !(name in table));
+        const extra = Object.keys(table).filter((name) => !names.includes(name));
+        if (missing.length + extra.length > 0) {
+            throw new Error(`texts.mjs: ${language} lacks ${missing} and has ${extra} beyond ${defaultLanguage}`);
+        }
+        for (const name of names) {
+            if (parts(table[name]) !== parts(texts[defaultLanguage][name])) {
+                throw new Error(`texts.mjs: ${language}.${name} fills in other parts than ${defaultLanguage}'s`);
+            }
+        }
+    }
+}
+
+const escapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+const escaped = (text) => text.replace(/[&<>"]/g, (character) => escapes[character]);
+
+// The template's {{name}} (text) and {{{name}}} (markup) in the default language, and its
+// noscript's paragraph in every language, each marked with its own.
+function withTexts(page) {
+    const table = texts[defaultLanguage];
+    const text = (name) => {
+        if (!(name in table)) throw new Error(`${template}: no text named ${name}`);
+        return table[name];
+    };
+    const noscript = Object.entries(texts)
+        .map(([language, { noscript: words }]) => `<p class="noscript" lang="${language}">${escaped(words)}</p>`)
+        .join('\n');
+    return page
+        .replace('<!-- outflow:noscript -->', () => noscript)
+        .replace(/\{\{\{(\w+)\}\}\}/g, (_, name) => text(name))
+        .replace(/\{\{(\w+)\}\}/g, (_, name) => escaped(text(name)));
+}
+
+// The texts the page's script needs: every language's but the noscript's, which only the
+// template shows; of the default language only those the script says itself, since the
+// template already holds the rest.
+function scriptTexts(page) {
+    const said = new Set([...page.matchAll(/words\.(\w+)|say\('(\w+)'/g)].map((found) => found[1] ?? found[2]));
+    const needed = (language, name) => name !== 'noscript' &&
+        (language !== defaultLanguage || said.has(name) || name.startsWith('error'));
+    return Object.fromEntries(Object.entries(texts).map(([language, table]) => [
+        language, Object.fromEntries(Object.entries(table).filter(([name]) => needed(language, name))),
+    ]));
+}
+
 async function pageScript() {
     const page = read(join(here, 'page.js'));
-    const source = `'use strict';\nconst { Terminal } = ${widgetAsValue(join(widget, 'lib', 'xterm.mjs'))};\n${page}`;
-    return (await minifyScript(source, scriptOptions)).code;
+    const widgetScript = widgetAsValue(join(widget, 'lib', 'xterm.mjs'));
+    const source = `'use strict';\nconst { Terminal } = ${widgetScript};\n` +
+        `const pageTexts = ${JSON.stringify({ defaultLanguage, texts: scriptTexts(page) })};\n${page}`;
+    // The widget names its members private to it with a leading underscore, and reaches none
+    // of anyone else's so: inside the one script they may be shortened as its local names are.
+    const options = { ...scriptOptions, mangle: { toplevel: true, properties: { regex: /^_/ } } };
+    return (await minifyScript(source, options)).code;
 }
 
 async function programScript() {
@@ -63,7 +121,8 @@ const pieces = {
 // HTML parser keeps looking for the end of, cannot be inlined as it stands.
 const closers = [/<\/script/i, /<\/style/i, /<!--/, /-->/, /<script/i];
 
-let page = read(template);
+checkTexts();
+let page = withTexts(read(template));
 for (const [name, text] of Object.entries(pieces)) {
     const marker = `/* outflow:${name} */`;
     const parts = page.split(marker);

@@ -1,11 +1,49 @@
 // The page around the program: the terminal widget it draws on, the keys it is typed (from a
 // keyboard, a phone's keyboard or the keys on the page), the break key, the beep, the screen's
-// text for screen readers, the status line after its end, and starting it again. The program
-// itself (createOutflow, from the WebAssembly build) reaches the page only through the
-// object handed to it as Module.page.
+// text for screen readers, the status line after its end, and starting it again, in the
+// language the address asks for. The program itself (createOutflow, from the WebAssembly
+// build) reaches the page only through the object handed to it as Module.page. pageTexts, the
+// page's texts in every language, is put before this script by assemble.mjs.
 'use strict';
 
 (() => {
+    // ---- The language ----------------------------------------------------------------
+
+    // ?lang=cs or ?lang=en; the page's own language otherwise. The program is told the same
+    // on its command line; the default needs no word.
+    const { defaultLanguage, texts } = pageTexts;
+    const asked = new URLSearchParams(window.location.search).get('lang');
+    const language = Object.hasOwn(texts, asked) ? asked : defaultLanguage;
+    const words = texts[language];
+    const programArguments = language === defaultLanguage ? [] : [`--language=${language}`];
+
+    // A text of the table with its {parts} filled in.
+    function say(name, parts = {}) {
+        return words[name].replace(/\{(\w+)\}/g, (_, part) => parts[part]);
+    }
+
+    // The template holds the default language's texts; each element says which of the table's
+    // it shows (data-text), holds as markup (data-markup) or is labelled with (data-label).
+    function showLanguage() {
+        for (const link of document.querySelectorAll('#languages a')) {
+            if (link.lang === language) link.setAttribute('aria-current', 'true');
+        }
+        if (language === defaultLanguage) return;
+        document.documentElement.lang = language;
+        document.title = words.title;
+        for (const element of document.querySelectorAll('[data-text]')) {
+            element.textContent = words[element.dataset.text];
+        }
+        for (const element of document.querySelectorAll('[data-markup]')) {
+            element.innerHTML = words[element.dataset.markup];
+        }
+        for (const element of document.querySelectorAll('[data-label]')) {
+            element.setAttribute('aria-label', words[element.dataset.label]);
+        }
+    }
+
+    showLanguage();
+
     const columns = 80;
     const rows = 25;
     const breakKey = '\x03';
@@ -15,7 +53,10 @@
 
     // The PC's sixteen text colours, in the widget's order: its colour numbers count red
     // first, the PC's blue first, so light blue is the widget's bright blue and brown its
-    // yellow.
+    // yellow. The PC's own red (2.7:1 on black), brown, blue, magenta, dark grey and light
+    // blue (4.1:1) are too dark to read: each is brightened and then paled towards white, which
+    // keeps its hue, until it stands at least 4.5:1 on black, the bright ones above their dark
+    // twins.
     const pcColours = {
         background: '#000000',
         foreground: '#aaaaaa',
@@ -23,36 +64,40 @@
         cursorAccent: '#000000',
         selectionBackground: '#5555ff80',
         black: '#000000',
-        red: '#aa0000',
+        red: '#ed0000',
         green: '#00aa00',
-        yellow: '#aa5500',
-        blue: '#0000aa',
-        magenta: '#aa00aa',
+        yellow: '#b95d00',
+        blue: '#6060ff',
+        magenta: '#d000d0',
         cyan: '#00aaaa',
         white: '#aaaaaa',
-        brightBlack: '#555555',
+        brightBlack: '#767676',
         brightRed: '#ff5555',
         brightGreen: '#55ff55',
         brightYellow: '#ffff55',
-        brightBlue: '#5555ff',
+        brightBlue: '#7979ff',
         brightMagenta: '#ff55ff',
         brightCyan: '#55ffff',
         brightWhite: '#ffffff',
     };
-    // For a reader who asks for more contrast: every colour at least 5:1 on black (the PC's
-    // red is 2.7:1, its light blue 4.1:1), each still told apart from its bright twin.
+    // For a reader who asks for more contrast: every colour at least 7:1 on black, in the
+    // same way.
     const brightColours = {
         ...pcColours,
-        red: '#ff4040',
-        yellow: '#c87800',
-        blue: '#7070ff',
-        magenta: '#e040e0',
-        brightBlack: '#8a8a8a',
-        brightBlue: '#8c8cff',
+        red: '#ff6060',
+        green: '#00b000',
+        yellow: '#eb7600',
+        blue: '#8a8aff',
+        magenta: '#ff30ff',
+        brightBlack: '#969696',
+        brightRed: '#ff8a8a',
+        brightBlue: '#a4a4ff',
+        brightMagenta: '#ff75ff',
     };
 
-    // The size the widget starts at, before it is fitted to the window; below `legible` a
-    // portrait phone is asked to turn.
+    // The size the widget starts at, before it is fitted to the window. The screen is never
+    // drawn below a legible size (below): where the whole of it would not fit at that size, the
+    // part around the cursor is shown and the rest is a swipe away.
     const startingFontSize = 16;
     const smallestFontSize = 3;
     const largestFontSize = 48;
@@ -61,17 +106,21 @@
 
     const motionQuery = window.matchMedia('(prefers-reduced-motion: reduce)');
     const contrastQuery = window.matchMedia('(prefers-contrast: more)');
-    const smallQuery = window.matchMedia('(max-width: 699px), (max-height: 539px)');
-    const sideQuery = window.matchMedia('(orientation: landscape) and (max-height: 539px)');
+    // A window too small for the explanation, the screen and the controls at once: a phone,
+    // or a desktop zoomed in far. The explanation folds, and the screen takes the window's
+    // whole room while the rest of the page scrolls.
+    const compactQuery = window.matchMedia('(max-width: 699px), (max-height: 760px)');
+    const sideQuery = window.matchMedia('(pointer: coarse) and (orientation: landscape) and (max-height: 539px)');
     const portraitQuery = window.matchMedia('(orientation: portrait)');
+    const coarseQuery = window.matchMedia('(pointer: coarse)');
 
     const body = document.body;
     const header = document.querySelector('header');
-    const title = header.querySelector('h1');
     const explanation = document.getElementById('explanation');
     const summary = explanation.querySelector('summary');
     const host = document.getElementById('terminal');
     const screenText = document.getElementById('screen-text');
+    const figureWords = document.getElementById('figure-words');
     const controls = document.getElementById('controls');
     const turnHint = document.getElementById('turn-hint');
     const statusLine = document.getElementById('status');
@@ -80,8 +129,8 @@
     const announcer = document.getElementById('announcer');
 
     // The widget's own words, read out by screen readers.
-    Terminal.strings.promptLabel = 'Klávesnica programu';
-    Terminal.strings.tooMuchOutput = 'Príliš veľa textu naraz; riadky obrazovky si prečítajte sami';
+    Terminal.strings.promptLabel = words.keyboard;
+    Terminal.strings.tooMuchOutput = words.tooMuchOutput;
 
     function colours() {
         return contrastQuery.matches ? brightColours : pcColours;
@@ -106,6 +155,8 @@
     const textField = terminal.textarea;
     textField.setAttribute('enterkeyhint', 'enter');
     textField.setAttribute('autocomplete', 'off');
+    textField.setAttribute('lang', language);
+    const screenElement = host.querySelector('.xterm-screen');
 
     contrastQuery.addEventListener('change', () => {
         terminal.options.theme = colours();
@@ -113,32 +164,57 @@
 
     // ---- Fitting the window ----------------------------------------------------------
 
-    // The page's own height above the screen. On a small window the explanation is folded
-    // and opening it scrolls the page instead of shrinking the screen.
-    function roomAbove() {
-        const shown = smallQuery.matches ? [title, summary] : [header];
-        return Math.max(...shown.map((element) => element.getBoundingClientRect().bottom)) + window.scrollY;
-    }
+    const pixels = (value) => parseFloat(value) || 0;
 
-    // The room the screen's frame may take: the window less the page's padding, the
-    // explanation above and the controls below, or on a short landscape window all of the
-    // window's height and its width less the narrowest column beside it.
+    // The room the screen's frame may take: the window less the page's padding and, on a
+    // window large enough, the header above and the controls below; on a short landscape
+    // phone all of the window's height and its width less the column beside it; on a compact
+    // window the whole window, the rest of the page above and below it.
     function room() {
         const style = getComputedStyle(body);
-        const padding = parseFloat(style.paddingLeft);
-        const rowGap = parseFloat(style.rowGap) || 0;
-        const width = document.documentElement.clientWidth - 2 * padding;
+        const padding = pixels(style.paddingTop);
+        const rowGap = pixels(style.rowGap);
+        // The body's width is the window's without its scroll bar or the room kept for one.
+        const width = body.getBoundingClientRect().width - 2 * pixels(style.paddingLeft);
         const height = document.documentElement.clientHeight - 2 * padding;
-        if (sideQuery.matches) {
-            const beside = parseFloat(getComputedStyle(controls).minWidth);
-            return { width: width - (parseFloat(style.columnGap) || 0) - beside, height };
+        if (body.classList.contains('side')) {
+            return { width: width - pixels(style.columnGap) - sideColumnWidth(), height };
         }
-        const above = roomAbove() - padding + rowGap;
+        if (body.classList.contains('compact')) return { width, height };
+        const above = host.getBoundingClientRect().top + window.scrollY - padding;
         return { width, height: height - above - rowGap - controls.offsetHeight };
     }
 
-    function screenFits(space) {
-        return host.offsetWidth <= space.width && host.offsetHeight <= space.height;
+    // The column beside the screen is as wide as the widest of its controls and the longest
+    // word of the title, so that no word of it breaks; the explanation below scrolls.
+    function sideColumnWidth() {
+        const widths = [controls, header.querySelector('h1')].map((element) => {
+            const probe = element.cloneNode(true);
+            probe.style.cssText = 'position:absolute;visibility:hidden;width:min-content;max-width:none';
+            body.appendChild(probe);
+            const width = probe.getBoundingClientRect().width;
+            probe.remove();
+            return width;
+        });
+        return Math.max(pixels(getComputedStyle(controls).minWidth), ...widths);
+    }
+
+    // The frame around the screen: its border and padding.
+    function frame() {
+        const style = getComputedStyle(host);
+        const side = (a, b) => pixels(style[`border${a}Width`]) + pixels(style[`border${b}Width`]) +
+            pixels(style[`padding${a}`]) + pixels(style[`padding${b}`]);
+        return { width: side('Left', 'Right'), height: side('Top', 'Bottom') };
+    }
+
+    function screenSize() {
+        const box = screenElement.getBoundingClientRect();
+        return { width: box.width, height: box.height };
+    }
+
+    function screenFits(space, border) {
+        const screen = screenSize();
+        return screen.width + border.width <= space.width && screen.height + border.height <= space.height;
     }
 
     function setFontSize(size) {
@@ -151,34 +227,116 @@
     // the display's pixels leaves it too large, or room for a step more.
     const fontStep = 0.25;
 
-    function fitWindow() {
-        const space = room();
+    function fittedFontSize(space) {
+        const border = frame();
         for (let pass = 0; pass < 2; ++pass) {
-            const screen = host.querySelector('.xterm-screen').getBoundingClientRect();
-            if (screen.width === 0 || screen.height === 0) return;
-            const frameWidth = host.offsetWidth - screen.width;
-            const frameHeight = host.offsetHeight - screen.height;
-            const scale = Math.min((space.width - frameWidth) / screen.width,
-                (space.height - frameHeight) / screen.height);
+            const screen = screenSize();
+            if (screen.width === 0 || screen.height === 0) return terminal.options.fontSize;
+            const scale = Math.min((space.width - border.width) / screen.width,
+                (space.height - border.height) / screen.height);
             setFontSize(Math.floor(terminal.options.fontSize * scale / fontStep) * fontStep);
         }
-        while (!screenFits(space) && terminal.options.fontSize > smallestFontSize) {
+        while (!screenFits(space, border) && terminal.options.fontSize > smallestFontSize) {
             setFontSize(terminal.options.fontSize - fontStep);
         }
         for (let step = 0; step < 8 && terminal.options.fontSize < largestFontSize; ++step) {
             const fitting = terminal.options.fontSize;
             setFontSize(fitting + fontStep);
-            if (screenFits(space)) continue;
+            if (screenFits(space, border)) continue;
             setFontSize(fitting);
             break;
         }
-        turnHint.hidden = !(portraitQuery.matches && terminal.options.fontSize < legibleFontSize);
+        return terminal.options.fontSize;
     }
 
-    // The explanation folds away on a small window and opens on a large one, as the window
-    // first is and whenever it crosses between the two.
-    function foldExplanation() {
-        explanation.open = !smallQuery.matches;
+    // A phone's keyboard opening takes the lower part of the window: the screen keeps its
+    // font and its layout (a portrait window so shortened is not a phone turned), and the part
+    // around the cursor stays in view above the keyboard.
+    let resting = null;
+
+    // The window with its scroll bars, which come and go with the page's height.
+    function windowSize() {
+        return { width: window.innerWidth, height: window.innerHeight };
+    }
+
+    function keyboardOpen() {
+        const now = windowSize();
+        return resting !== null && coarseQuery.matches && document.activeElement === textField &&
+            now.width === resting.window.width && now.height < resting.window.height * 0.8;
+    }
+
+    // Legible: 10 px of the page on a phone or a tablet, held at a reading distance; on a
+    // desktop's display, 10 of its pixels (a window zoomed to 400 % shows the whole screen at
+    // more than twice that).
+    function legible() {
+        return coarseQuery.matches ? legibleFontSize : legibleFontSize / window.devicePixelRatio;
+    }
+
+    // Zooming in makes the window smaller in the page's pixels and each of them larger on the
+    // display, the window the same size there. Shared with the header and the controls, whose
+    // text grows with the zoom, the screen would shrink on the display: zoomed in, it is at
+    // least as large there as before, and takes the window's whole room as on a compact
+    // window, the rest of the page above and below it.
+    function displaySize() {
+        const scale = window.devicePixelRatio;
+        const { width, height } = windowSize();
+        return { scale, width: width * scale, height: height * scale };
+    }
+
+    // The last few windows not zoomed in, by their size on the display: a browser may change
+    // the window's size and its pixels' one after the other, so that a zoom passes through a
+    // window of a size of its own.
+    const unzoomedWindows = [];
+
+    function zoomedFrom() {
+        const now = displaySize();
+        const near = (a, b) => Math.abs(a - b) <= 2 * now.scale;
+        return unzoomedWindows.find((before) => now.scale > before.scale + 0.01 &&
+            near(now.width, before.width) && near(now.height, before.height)) ?? null;
+    }
+
+    function keepUnzoomed(fontSize) {
+        const now = displaySize();
+        const same = unzoomedWindows.findIndex((before) => before.width === now.width && before.height === now.height);
+        if (same >= 0) unzoomedWindows.splice(same, 1);
+        unzoomedWindows.unshift({ ...now, fontSize: fontSize * now.scale });
+        unzoomedWindows.length = Math.min(unzoomedWindows.length, 8);
+    }
+
+    function layOut(zoomed) {
+        body.classList.toggle('side', sideQuery.matches);
+        const compact = compactQuery.matches || zoomed;
+        // The explanation folds away on a compact window and opens on a large one, as the
+        // window first is and whenever it crosses between the two.
+        if (compact !== body.classList.contains('compact')) explanation.open = !compact;
+        body.classList.toggle('compact', compact);
+        // The page scrolls there, by a swipe, the wheel or the keys, without a scroll bar,
+        // whose coming and going would change the room, the font, and the page's height again.
+        document.documentElement.style.scrollbarWidth = compact ? 'none' : '';
+    }
+
+    function fitWindow() {
+        const keyboard = keyboardOpen();
+        const unzoomed = keyboard ? null : zoomedFrom();
+        const zoomed = unzoomed !== null;
+        if (!keyboard) layOut(zoomed);
+        const space = room();
+        host.style.maxWidth = `${space.width}px`;
+        host.style.maxHeight = `${space.height}px`;
+        if (keyboard) {
+            setFontSize(resting.fontSize);
+        } else {
+            const fitted = fittedFontSize(space);
+            let size = Math.max(legible(), fitted);
+            if (zoomed) size = Math.max(size, Math.ceil(unzoomed.fontSize / window.devicePixelRatio / fontStep) * fontStep);
+            setFontSize(size);
+            resting = { window: windowSize(), fontSize: terminal.options.fontSize };
+            if (!zoomed) keepUnzoomed(terminal.options.fontSize);
+            turnHint.hidden = !(portraitQuery.matches && fitted < legible());
+        }
+        // A new fit leaves the window where the reader scrolled it (to the explanation just
+        // opened, say), but for a keyboard that has come up over the cursor.
+        followCursor(true, keyboard);
     }
 
     // Fitted again whenever the window or what shares it with the screen changes size: the
@@ -194,14 +352,54 @@
         });
     }
 
-    smallQuery.addEventListener('change', () => {
-        foldExplanation();
-        fitSoon();
-    });
     window.addEventListener('resize', fitSoon);
+    window.visualViewport?.addEventListener('resize', () => followCursor(true));
     new ResizeObserver(fitSoon).observe(header);
     new ResizeObserver(fitSoon).observe(controls);
-    foldExplanation();
+    layOut(false);
+
+    // ---- The part of the screen in view ----------------------------------------------
+
+    // Where the whole screen is not in view (a portrait phone, a zoomed window, an open
+    // keyboard), the cells around the cursor are: a few columns before it and more after, for
+    // what is typed, and the rows next to it; in the screen's own scrolling and in the window.
+    // Only a cursor that moved, or a new fit, scrolls; a swipe is left where it took the screen.
+    // (The window follows the cursor when it moves, and when a phone's keyboard comes up.)
+    const around = { before: 4, after: 16, rows: 2 };
+    let followed = '';
+
+    function scrollToShow(start, end, offset, size) {
+        if (start < offset) return start;
+        if (end > offset + size) return Math.min(start, end - size);
+        return offset;
+    }
+
+    function followCursor(refitted = false, inWindow = true) {
+        const buffer = terminal.buffer.active;
+        const at = `${buffer.cursorX},${buffer.cursorY}`;
+        if (at === followed && !refitted) return;
+        followed = at;
+        const screen = screenSize();
+        const cell = { width: screen.width / columns, height: screen.height / rows };
+        const left = Math.max(0, buffer.cursorX - around.before) * cell.width;
+        const right = Math.min(columns, buffer.cursorX + around.after) * cell.width;
+        const top = Math.max(0, buffer.cursorY - around.rows) * cell.height;
+        const bottom = Math.min(rows, buffer.cursorY + 1 + around.rows) * cell.height;
+        const border = frame();
+        const width = host.clientWidth - border.width;
+        // The line from its start, the prompt with it, where it fits.
+        host.scrollLeft = right <= width ? 0 : scrollToShow(left, right, host.scrollLeft, width);
+        host.scrollTop = scrollToShow(top, bottom, host.scrollTop, host.clientHeight - border.height);
+        // The same rows in the window, or in the part of it a phone's keyboard leaves.
+        if (!inWindow) return;
+        const box = screenElement.getBoundingClientRect();
+        const view = window.visualViewport ?? { offsetTop: 0, height: window.innerHeight };
+        // A pixel more each way, for the rounding of a scrolled position.
+        const rowTop = box.top + top - 1;
+        const rowBottom = box.top + bottom + 1;
+        const shown = scrollToShow(rowTop, rowBottom, view.offsetTop, view.height);
+        if (shown !== view.offsetTop) window.scrollBy(0, shown - view.offsetTop);
+    }
 
     // ---- The cursor's blink ----------------------------------------------------------
 
@@ -232,34 +430,93 @@
     // ---- What screen readers read ----------------------------------------------------
 
     // The widget's rows are hidden from screen readers; the same text stands in rows of its
-    // own, in the terminal's region, and the lines worth hearing at once go to the polite
-    // announcer: the velocity when it is shown, and the end.
-    const velocityLine = /Rýchlosť kvapaliny V=\s*-?[\d.]+ m\/s/;
+    // own, in the terminal's region, but for the figure, which is described once in words:
+    // the figure is the cells in its colour (light blue, the widget's bright blue) and all
+    // they enclose, its labels too.
+    const figureColour = 12;
     const textRows = [];
     for (let row = 0; row < rows; ++row) {
         textRows.push(screenText.appendChild(document.createElement('div')));
     }
-    let velocityAnnounced = false;
 
-    function rowText(row) {
+    function figureBox() {
         const buffer = terminal.buffer.active;
-        return buffer.getLine(buffer.viewportY + row).translateToString(true);
+        const cell = buffer.getNullCell();
+        let box = null;
+        for (let row = 0; row < rows; ++row) {
+            const line = buffer.getLine(buffer.viewportY + row);
+            for (let column = 0; column < columns; ++column) {
+                line.getCell(column, cell);
+                if (!cell.isFgPalette() || cell.getFgColor() !== figureColour || cell.getChars().trim() === '') continue;
+                box ??= { left: column, right: column, top: row, bottom: row };
+                box.left = Math.min(box.left, column);
+                box.right = Math.max(box.right, column);
+                box.bottom = row;
+            }
+        }
+        return box;
     }
 
+    // The rows' text, the figure's cells blanked.
+    function screenRows() {
+        const buffer = terminal.buffer.active;
+        const box = figureBox();
+        const texts = [];
+        for (let row = 0; row < rows; ++row) {
+            let text = buffer.getLine(buffer.viewportY + row).translateToString(false);
+            if (box !== null && row >= box.top && row <= box.bottom) {
+                text = text.slice(0, box.left) + ' '.repeat(box.right + 1 - box.left) + text.slice(box.right + 1);
+            }
+            texts.push(text.trimEnd());
+        }
+        return { texts, figureTop: box?.top ?? null };
+    }
+
+    function mirrorScreen() {
+        const { texts: shown, figureTop } = screenRows();
+        textRows.forEach((element, row) => {
+            if (element.textContent !== shown[row]) element.textContent = shown[row];
+        });
+        figureWords.hidden = figureTop === null;
+        if (figureTop !== null && figureWords.nextSibling !== textRows[figureTop]) {
+            screenText.insertBefore(figureWords, textRows[figureTop]);
+        }
+    }
+
+    // What is said at once, in the polite region: what a prompt brings when the program waits
+    // for a line (the rows that changed since the last time, the figure in words), and what
+    // was typed, when Enter ends it. Runs of dashes underline and are not read.
     function announce(text) {
         announcer.textContent = text;
     }
 
-    function mirrorScreen() {
-        let velocity = null;
-        textRows.forEach((element, row) => {
-            const text = rowText(row);
-            if (element.textContent !== text) element.textContent = text;
-            const found = velocityLine.exec(text);
-            if (found !== null) velocity = found[0];
+    const spoken = (text) => text.replace(/-{3,}/g, ' ').replace(/\s+/g, ' ').trim();
+    let heard = { texts: [], figureTop: null };
+    let prompt = null;
+
+    function announceNews() {
+        const now = screenRows();
+        const news = [];
+        now.texts.forEach((text, row) => {
+            if (row === now.figureTop && heard.figureTop === null) news.push(words.figure);
+            if (text !== heard.texts[row] && spoken(text) !== '') news.push(spoken(text));
         });
-        if (velocity !== null && !velocityAnnounced) announce(velocity);
-        velocityAnnounced = velocity !== null;
+        heard = now;
+        const buffer = terminal.buffer.active;
+        prompt = { row: buffer.cursorY, column: buffer.cursorX };
+        if (news.length > 0) announce(news.join(' '));
+    }
+
+    function hearEcho() {
+        heard = screenRows();
+    }
+
+    function announceTyped() {
+        const buffer = terminal.buffer.active;
+        if (prompt === null || buffer.cursorY !== prompt.row) return;
+        const line = buffer.getLine(buffer.viewportY + prompt.row).translateToString(false);
+        const typed = line.slice(prompt.column, buffer.cursorX).trim();
+        if (typed !== '') announce(say('typed', { typed }));
     }
 
     // ---- The beep --------------------------------------------------------------------
@@ -301,6 +558,7 @@
     function show(bytes) {
         terminal.write(bytes, () => {
             mirrorScreen();
+            followCursor();
             notify('outflow-output');
         });
     }
@@ -308,12 +566,14 @@
     // Typed bytes wait here until the program takes them; Ctrl-C never does, it is the
     // break key. The program's start watches it before createOutflow returns (its
     // WebAssembly is compiled at once, and main runs to its first pause), so no press
-    // comes before the watch.
+    // comes before the watch. When the program waits for a key with none typed, and the
+    // last keys it took (if any) ended a line, it is at a prompt.
     function makeKeyboard() {
         const keyboard = {
             typed: [],
             wake: null,
             onBreak: null,
+            lineEnded: true,
         };
         const encoder = new TextEncoder();
         keyboard.watchBreak = (onBreak) => {
@@ -333,11 +593,21 @@
                 const give = () => {
                     if (timer !== null) clearTimeout(timer);
                     keyboard.wake = null;
-                    resolve(Uint8Array.from(keyboard.typed.splice(0, capacity)));
+                    const taken = keyboard.typed.splice(0, capacity);
+                    if (taken.length > 0) keyboard.lineEnded = taken.includes(13);
+                    // The line as its keys were echoed, once the widget shows them all.
+                    if (taken.includes(13)) terminal.write('', announceTyped);
+                    resolve(Uint8Array.from(taken));
                 };
                 if (keyboard.typed.length > 0) {
                     give();
                     return;
+                }
+                // Once the widget shows all that was written before the wait: what a line's
+                // keys changed is their echo, heard as it was typed.
+                if (timeoutMs < 0) {
+                    terminal.write('', keyboard.lineEnded ? announceNews : hearEcho);
+                    keyboard.lineEnded = false;
                 }
                 keyboard.wake = give;
                 if (timeoutMs >= 0) timer = setTimeout(give, timeoutMs);
@@ -345,17 +615,32 @@
         return keyboard;
     }
 
-    function statusMessage(current) {
+    // The end in the status line, a live region of its own that says it once: the status,
+    // the report as the program wrote it (in English), and what a run-time error means.
+    function endMessage(current) {
         const report = (current.standardOutput + current.standardError).trim();
-        const status = `Program skončil s návratovým kódom ${current.exitStatus}`;
-        return report === '' ? `${status}.` : `${status}: ${report}`;
+        const status = say('ended', { status: current.exitStatus });
+        const parts = [document.createTextNode(report === '' ? `${status}.` : `${status}: `)];
+        if (report !== '') {
+            const english = document.createElement('span');
+            english.lang = 'en';
+            english.textContent = report;
+            parts.push(english);
+        }
+        const meaning = words[`error${current.exitStatus}`];
+        if (report !== '' && meaning !== undefined) parts.push(document.createTextNode(` ${meaning}`));
+        return parts;
     }
 
-    function showEnd(message) {
-        statusText.textContent = message;
+    function showEnd(parts) {
+        statusText.replaceChildren();
         statusLine.hidden = false;
         setBlinking(false);
-        announce(message);
+        // Filled once shown, so that the region announces it.
+        requestAnimationFrame(() => {
+            statusText.replaceChildren(...parts);
+            notify('outflow-exit');
+        });
     }
 
     function finish(current, status) {
@@ -364,15 +649,13 @@
         // After the widget has shown everything the program wrote.
         terminal.write('', () => {
             statusLine.dataset.exitStatus = String(status);
-            showEnd(statusMessage(current));
-            notify('outflow-exit');
+            showEnd(endMessage(current));
         });
     }
 
     function fail(current, what) {
         current.failed = String(what);
-        showEnd(`Program zlyhal: ${current.failed}`);
-        notify('outflow-exit');
+        showEnd([document.createTextNode(say('failed', { what: current.failed }))]);
     }
 
     // Each run is a new instance of the program, with its memory as at a process's start.
@@ -380,7 +663,9 @@
         terminal.reset();
         statusLine.hidden = true;
         delete statusLine.dataset.exitStatus;
-        velocityAnnounced = false;
+        statusText.replaceChildren();
+        heard = { texts: [], figureTop: null };
+        prompt = null;
         announce('');
         const keyboard = makeKeyboard();
         const decoder = new TextDecoder();
@@ -397,6 +682,7 @@
         };
         run = current;
         createOutflow({
+            arguments: programArguments,
             page: {
                 writeTerminal: show,
                 writeStandardOutput: (bytes) => {
@@ -458,28 +744,103 @@
         }
     });
 
-    // A phone keyboard's Enter and Backspace can come as input events without a key; the
-    // widget reads only typed text from them. A cancelable event is taken before it changes
-    // the widget's text field, so the widget never sees it a second time; one that cannot
-    // be cancelled is taken when it has happened.
-    const inputKeys = {
-        insertLineBreak: enter,
-        insertParagraph: enter,
-        deleteContentBackward: pageKeys.backspace,
-    };
+    // ---- A phone's keyboard ----------------------------------------------------------
 
-    function takeInputKey(event) {
-        const key = inputKeys[event.inputType];
-        if (key === undefined) return;
-        if (event.type === 'beforeinput' && !event.cancelable) return;
-        event.preventDefault();
-        event.stopImmediatePropagation();
+    // A phone's keyboard changes the widget's text field instead of pressing keys: a key
+    // event 229 comes first, and the text in the same task or a later one, as a commit, a
+    // composition that grows and is replaced, an autocorrection that replaces a word, a line
+    // break or a deletion. The page takes every such change itself, as the edit it is (the
+    // field's text before it against after it: Backspaces for what went, then what came), and
+    // empties the field after each one but inside a composition, so that the field never
+    // grows. The widget's own reading of them, which takes only some, is kept out; keys with
+    // a code of their own stay the widget's.
+    const lineBreaks = ['insertLineBreak', 'insertParagraph'];
+    let fieldText = '';
+    let composing = false;
+
+    function emptyField() {
         textField.value = '';
-        terminal.input(key, true);
+        fieldText = '';
     }
 
-    host.addEventListener('beforeinput', takeInputKey, true);
-    host.addEventListener('input', takeInputKey, true);
+    function edit(before, after) {
+        const old = [...before];
+        const now = [...after];
+        let same = 0;
+        while (same < old.length && same < now.length && old[same] === now[same]) ++same;
+        return pageKeys.backspace.repeat(old.length - same) + now.slice(same).join('');
+    }
+
+    function takeEdit(inputType, data = null) {
+        let typed = edit(fieldText, textField.value);
+        // A deletion in an empty field still means a Backspace; text that left the field as
+        // it was (a field that takes no more) is the event's own.
+        if (typed === '' && inputType.startsWith('delete')) typed = pageKeys.backspace;
+        if (typed === '' && inputType === 'insertText' && !composing && data) typed = data;
+        fieldText = textField.value;
+        if (!composing) emptyField();
+        if (typed !== '') terminal.input(typed, true);
+    }
+
+    const keptFromWidget = (event) => event.stopImmediatePropagation();
+
+    // A key the widget has typed itself from its keydown or keypress may still put its text
+    // in the field, as Firefox does for a letter read from keypress: the field is emptied, and
+    // the text not typed a second time. Between a key's press and its release.
+    let inKeyEvent = false;
+    let widgetTyped = false;
+    const phoneKey = (event) => event.keyCode === 229 || event.isComposing;
+    for (const type of ['keydown', 'keypress']) {
+        host.addEventListener(type, (event) => {
+            inKeyEvent = !phoneKey(event);
+        }, true);
+        host.addEventListener(type, () => {
+            inKeyEvent = false;
+        });
+    }
+    host.addEventListener('keydown', () => {
+        widgetTyped = false;
+    }, true);
+    host.addEventListener('keyup', () => {
+        widgetTyped = false;
+    });
+    terminal.onData(() => {
+        if (inKeyEvent) widgetTyped = true;
+    });
+
+    host.addEventListener('keydown', (event) => {
+        if (phoneKey(event)) keptFromWidget(event);
+    }, true);
+    host.addEventListener('compositionstart', (event) => {
+        keptFromWidget(event);
+        composing = true;
+    }, true);
+    host.addEventListener('compositionupdate', keptFromWidget, true);
+    host.addEventListener('compositionend', (event) => {
+        keptFromWidget(event);
+        composing = false;
+        takeEdit('insertCompositionText');
+    }, true);
+    // A line break that can be cancelled never reaches the field; nor does a deletion that
+    // has nothing there to delete.
+    host.addEventListener('beforeinput', (event) => {
+        if (!event.cancelable || composing) return;
+        const lineBreak = lineBreaks.includes(event.inputType);
+        if (!lineBreak && !(event.inputType.startsWith('delete') && textField.value === '')) return;
+        event.preventDefault();
+        keptFromWidget(event);
+        emptyField();
+        terminal.input(lineBreak ? enter : pageKeys.backspace, true);
+    }, true);
+    host.addEventListener('input', (event) => {
+        keptFromWidget(event);
+        if (widgetTyped && !composing) {
+            widgetTyped = false;
+            emptyField();
+            return;
+        }
+        takeEdit(event.inputType, event.data);
+    }, true);
 
     // A tap on the screen brings up a phone's keyboard.
     host.addEventListener('click', () => terminal.focus());
@@ -497,19 +858,21 @@
 
     restartButton.addEventListener('click', startAgain);
 
-    // Enter anywhere on the page once the program has ended; the widget and the buttons
-    // handle their own.
+    // Enter anywhere on the page once the program has ended; the widget, the buttons, the
+    // links and the explanation's summary handle their own.
     document.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter' || !ended()) return;
         if (host.contains(event.target) || event.target instanceof HTMLButtonElement) return;
-        if (event.target === summary) return;
+        if (event.target === summary || event.target instanceof HTMLAnchorElement) return;
         event.preventDefault();
         startAgain();
     });
 
-    // For the page's own tests and anyone curious: the widget and the run.
+    // For the page's own tests and anyone curious: the widget, the run and the language.
     window.outflowPage = {
         terminal: terminal,
+        language: language,
+        programArguments: programArguments,
         get run() {
             return run;
         },

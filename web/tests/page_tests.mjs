@@ -32,6 +32,7 @@ import {
     waitFor,
 } from './support/browser.mjs';
 import { compareScreens, loadScreenFixture, screenImage } from './support/screen_fixture.mjs';
+import { texts } from '../texts.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -56,9 +57,10 @@ const repeatPromptShown = { all: [text(1, 24, repeatPrompt), { cursor: { column:
 const ended = { ended: true };
 
 // The page's budget: one file, its size and its size as a server would send it compressed.
-// The program's three languages and their option take 5 KB of it (2 KB compressed).
-const largestPage = 425000;
-const largestCompressedPage = 122500;
+// The program's three languages and their option take 5 KB of it (2 KB compressed), the
+// page's own texts in the three languages some more.
+const largestPage = 430000;
+const largestCompressedPage = 123000;
 // The pauses of a pass before the height prompt: 500 ms after the clear, 1000 ms after the
 // title, and three of 500 ms around the figure's labels.
 const pausesBeforePromptMs = 3000;
@@ -187,63 +189,125 @@ export function definePageTests(engineName) {
             assert.deepEqual([shown.columns, shown.rows], [80, 25]);
             assert.equal(shown.cursorStyle, 'underline');
             assert.equal(shown.focused, true, 'the terminal has the focus on load');
-            // The widget's colours in its own order (red first) are the PC's (blue first).
-            const widgetColours = [
-                ['black', '#000000'], ['red', '#aa0000'], ['green', '#00aa00'],
-                ['yellow', '#aa5500'], ['blue', '#0000aa'], ['magenta', '#aa00aa'],
-                ['cyan', '#00aaaa'], ['white', '#aaaaaa'], ['brightBlack', '#555555'],
-                ['brightRed', '#ff5555'], ['brightGreen', '#55ff55'], ['brightYellow', '#ffff55'],
-                ['brightBlue', '#5555ff'], ['brightMagenta', '#ff55ff'], ['brightCyan', '#55ffff'],
-                ['brightWhite', '#ffffff'],
-            ];
-            for (const [name, colour] of widgetColours) {
-                assert.equal(shown.theme[name], colour, name);
-            }
+            checkPalette(shown.theme, 4.5);
             assert.deepEqual([shown.theme.foreground, shown.theme.background], ['#aaaaaa', '#000000']);
         });
     });
 
-    // Where the screen stands and how large it is drawn, in the page's pixels and the display's.
+    // The widget's colours in its own order (red first) against the PC's (blue first): each
+    // keeps the PC colour's hue (a grey stays grey), stands at least `least`:1 on black, and
+    // each bright one above its dark twin.
+    const widgetColours = [
+        ['red', '#aa0000'], ['green', '#00aa00'], ['yellow', '#aa5500'], ['blue', '#0000aa'],
+        ['magenta', '#aa00aa'], ['cyan', '#00aaaa'], ['white', '#aaaaaa'], ['brightBlack', '#555555'],
+        ['brightRed', '#ff5555'], ['brightGreen', '#55ff55'], ['brightYellow', '#ffff55'],
+        ['brightBlue', '#5555ff'], ['brightMagenta', '#ff55ff'], ['brightCyan', '#55ffff'],
+        ['brightWhite', '#ffffff'],
+    ];
+
+    function checkPalette(theme, least) {
+        assert.equal(theme.black, '#000000');
+        for (const [name, pc] of widgetColours) {
+            const colour = theme[name];
+            const [hue, pcHue] = [hueOf(colour), hueOf(pc)];
+            assert.ok(hue === null ? pcHue === null : Math.abs(hue - pcHue) <= 1, `${name} ${colour}: hue ${hue}, the PC's ${pcHue}`);
+            assert.ok(contrastOnBlack(colour) >= least, `${name} ${colour}: ${contrastOnBlack(colour).toFixed(2)}:1 on black`);
+            const twin = `bright${name[0].toUpperCase()}${name.slice(1)}`;
+            if (theme[twin] !== undefined && name !== 'white') {
+                assert.ok(contrastOnBlack(theme[twin]) > contrastOnBlack(colour), `${twin} above ${name}`);
+            }
+        }
+    }
+
+    // Where the screen stands and how large it is drawn, in the page's pixels and the display's;
+    // which of its cells are in view, in its own scrolling and in the window (or the part of it
+    // a phone's keyboard leaves); and what else the page shows.
     function measureFit(page) {
         return page.evaluate(() => {
             const box = (element) => element.getBoundingClientRect();
-            const screen = box(document.getElementById('terminal'));
+            const host = document.getElementById('terminal');
+            const frame = box(host);
+            const screen = box(document.querySelector('.xterm-screen'));
             const row = box(document.querySelector('.xterm-rows > div'));
+            const view = window.visualViewport;
+            const inView = {
+                left: Math.max(frame.left + host.clientLeft, 0),
+                right: Math.min(frame.left + host.clientLeft + host.clientWidth, view.width),
+                top: Math.max(frame.top + host.clientTop, 0),
+                bottom: Math.min(frame.top + host.clientTop + host.clientHeight, view.height),
+            };
+            const cell = { width: screen.width / 80, height: screen.height / 25 };
+            // The 1-based columns and rows wholly in view.
+            const seen = {
+                firstColumn: Math.ceil((inView.left - screen.left) / cell.width - 0.01) + 1,
+                lastColumn: Math.floor((inView.right - screen.left) / cell.width + 0.01),
+                firstRow: Math.ceil((inView.top - screen.top) / cell.height - 0.01) + 1,
+                lastRow: Math.floor((inView.bottom - screen.top) / cell.height + 0.01),
+            };
             const keys = [...document.querySelectorAll('#keys button')].map(box);
+            const explanation = document.getElementById('explanation');
+            const decimalHint = document.getElementById('decimal-hint');
+            const hintBox = box(decimalHint);
+            const { terminal } = window.outflowPage;
             return {
-                fontSize: window.outflowPage.terminal.options.fontSize,
-                screen: { left: screen.left, top: screen.top, right: screen.right, bottom: screen.bottom },
+                fontSize: terminal.options.fontSize,
+                screen: { left: frame.left, top: frame.top, right: frame.right, bottom: frame.bottom },
                 rowDevicePixels: row.height * window.devicePixelRatio,
                 width: document.documentElement.clientWidth,
                 height: document.documentElement.clientHeight,
+                seen,
+                cursor: { column: terminal.buffer.active.cursorX + 1, row: terminal.buffer.active.cursorY + 1 },
                 keys: keys.filter((key) => key.width > 0).map((key) => ({ right: key.right, bottom: key.bottom })),
-                explanationOpen: document.getElementById('explanation').open,
+                explanationOpen: explanation.open,
                 turnHint: !document.getElementById('turn-hint').hidden,
+                decimalHintShown: hintBox.height > 0 && hintBox.top >= 0 && hintBox.bottom <= view.height &&
+                    decimalHint.textContent.includes('2.5'),
                 scrolls: document.documentElement.scrollHeight > document.documentElement.clientHeight,
+                scrollsSideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
             };
         });
     }
 
-    // A phone in portrait and landscape, a tablet, desktops, and the desktop zoomed to 200 %
-    // (half its size in the page's pixels at twice the display pixels to each).
+    // The part of the screen a student needs at a prompt: the line from its start to a few
+    // cells past the cursor, and the rows next to it.
+    function checkCursorInView(fit, where) {
+        const { seen, cursor } = fit;
+        assert.ok(seen.firstColumn <= 1 && seen.lastColumn >= Math.min(80, cursor.column + 4),
+            `${where}: columns ${seen.firstColumn}-${seen.lastColumn} in view, the cursor at ${cursor.column}`);
+        assert.ok(seen.firstRow <= Math.max(1, cursor.row - 1) && seen.lastRow >= Math.min(25, cursor.row + 1),
+            `${where}: rows ${seen.firstRow}-${seen.lastRow} in view, the cursor on ${cursor.row}`);
+    }
+
+    // Phones in portrait and landscape, tablets, desktops, and desktops zoomed in (the window's
+    // size in the page's pixels divided by the zoom, the display's pixels to each multiplied).
+    const zoomed = (width, height, percent) => ({
+        width: Math.round(width * 100 / percent), height: Math.round(height * 100 / percent), deviceScaleFactor: percent / 100,
+    });
     const devices = [
         { name: 'small phone, portrait', viewport: { width: 320, height: 568, deviceScaleFactor: 2 }, touch: true, folded: true, turn: true },
         { name: 'phone, portrait', viewport: phone, touch: true, folded: true, turn: true },
+        { name: 'large phone, portrait', viewport: { width: 412, height: 915, deviceScaleFactor: 2.625 }, touch: true, folded: true, turn: true },
         { name: 'phone, landscape', viewport: { width: 851, height: 393, deviceScaleFactor: 2.75 }, touch: true, folded: true, landscape: true },
+        { name: 'large phone, landscape', viewport: { width: 915, height: 412, deviceScaleFactor: 2.625 }, touch: true, folded: true, landscape: true },
         { name: 'small phone, landscape', viewport: { width: 568, height: 320, deviceScaleFactor: 2 }, touch: true, folded: true, landscape: true },
         { name: 'tablet, portrait', viewport: { width: 768, height: 1024, deviceScaleFactor: 2 }, touch: true },
         { name: 'tablet, landscape', viewport: { width: 1024, height: 768, deviceScaleFactor: 2 }, touch: true },
         { name: 'desktop', viewport: { width: 1366, height: 768, deviceScaleFactor: 1 }, desktop: true },
-        { name: 'desktop at 200 %', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, folded: true, zoomOf: 'desktop' },
+        { name: 'desktop at 200 %', viewport: zoomed(1366, 768, 200), folded: true, zoomOf: 'desktop' },
         { name: 'large desktop', viewport: { width: 1920, height: 1080, deviceScaleFactor: 1 }, desktop: true },
+        { name: 'large desktop at 150 %', viewport: zoomed(1920, 1080, 150), folded: true, zoomOf: 'large desktop' },
+        { name: 'large desktop at 200 %', viewport: zoomed(1920, 1080, 200), folded: true, zoomOf: 'large desktop' },
+        { name: 'square desktop', viewport: { width: 1280, height: 1024, deviceScaleFactor: 1 }, desktop: true },
+        { name: 'square desktop at 200 %', viewport: zoomed(1280, 1024, 200), folded: true, zoomOf: 'square desktop' },
+        { name: 'square desktop at 400 %', viewport: zoomed(1280, 1024, 400), folded: true, zoomOf: 'square desktop' },
     ];
 
-    test('the whole screen fits every device, in the share of the room it should take', async (t) => {
+    test('the screen is legible on every device, the part around the cursor in view, and zooming in enlarges it', async (t) => {
         const measured = new Map();
-        t.diagnostic(`device (${engineName}) | viewport | font px | row, display px | share of width / height`);
+        t.diagnostic(`device (${engineName}) | viewport | font px | row, display px | share of width / height | columns in view`);
         for (const device of devices) {
             await withPage(async ({ page }) => {
-                await waitFor(page, titleShown);
+                await waitFor(page, heightPromptShown);
                 const fit = await measureFit(page);
                 measured.set(device.name, fit);
                 const { screen } = fit;
@@ -255,11 +319,22 @@ export function definePageTests(engineName) {
                 t.diagnostic(
                     `${device.name} | ${width}x${height} @${deviceScaleFactor} | ${fit.fontSize} | ` +
                         `${fit.rowDevicePixels.toFixed(1)} | ${(share.width * 100).toFixed(0)} % / ` +
-                        `${(share.height * 100).toFixed(0)} %`,
+                        `${(share.height * 100).toFixed(0)} % | ${fit.seen.firstColumn}-${fit.seen.lastColumn}`,
                 );
                 const where = `${device.name}: ${JSON.stringify(fit)}`;
-                assert.ok(screen.left >= 0 && screen.top >= 0, where);
-                assert.ok(screen.right <= fit.width && screen.bottom <= fit.height, where);
+                // Legible: 10 px of the page on a touch screen, 10 of the display's on a desktop.
+                const legible = device.touch ? 10 : 10 / deviceScaleFactor;
+                assert.ok(fit.fontSize >= legible, `${where}: a font below ${legible} px`);
+                if (device.name === 'square desktop at 400 %') {
+                    assert.deepEqual([fit.seen.firstColumn, fit.seen.lastColumn], [1, 80], `${where}: the whole width`);
+                }
+                // The screen's frame is never wider or taller than the window: all of it can
+                // be scrolled into view, and the page itself never scrolls sideways.
+                assert.ok(screen.left >= 0 && screen.right <= fit.width, where);
+                assert.ok(screen.bottom - screen.top <= fit.height, where);
+                assert.equal(fit.scrollsSideways, false, `${where}: the page scrolls sideways`);
+                checkCursorInView(fit, where);
+                assert.equal(fit.decimalHintShown, true, `${where}: the decimal point's hint at the height prompt`);
                 if (device.landscape) {
                     assert.ok(Math.max(share.width, share.height) >= 0.85, `${where}: share of the room`);
                 }
@@ -274,6 +349,7 @@ export function definePageTests(engineName) {
                 assert.equal(fit.explanationOpen, !device.folded, `${where}: the explanation folded on a small window`);
                 if (device.desktop) {
                     assert.equal(fit.scrolls, false, `${where}: the page does not scroll`);
+                    assert.ok(share.height >= 0.6, `${where}: share of the height`);
                 }
                 assert.equal(fit.turnHint, device.turn === true, `${where}: the hint to turn the phone`);
                 if (device.zoomOf !== undefined) {
@@ -285,6 +361,103 @@ export function definePageTests(engineName) {
         }
         const large = measured.get('large desktop');
         assert.ok(large.fontSize > measured.get('desktop').fontSize, 'a larger window, a larger font');
+    });
+
+    // The page's fitting after a change of the window: two frames, for the fit and for what
+    // the fit changed in the layout.
+    const settled = (page) => page.evaluate(() => new Promise((done) => {
+        requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done)));
+    }));
+
+    test('zooming in on the open page never makes the screen smaller on the display, nor the page wider than the window', async (t) => {
+        for (const [width, height] of [[1920, 1080], [1366, 768], [1280, 1024]]) {
+            await withPage(async ({ page }) => {
+                await waitFor(page, heightPromptShown);
+                let unzoomed = null;
+                const rows = [];
+                for (const percent of [100, 110, 125, 150, 200, 300, 400, 100]) {
+                    const viewport = zoomed(width, height, percent);
+                    await page.setViewport(viewport);
+                    await page.waitForFunction((w) => window.innerWidth === w, { timeout: deadlineMs }, viewport.width);
+                    await settled(page);
+                    const fit = await measureFit(page);
+                    rows.push(`${percent} %: ${fit.rowDevicePixels}`);
+                    const where = `${width}x${height} at ${percent} %: ${JSON.stringify(fit)}`;
+                    unzoomed ??= fit;
+                    assert.ok(fit.rowDevicePixels >= unzoomed.rowDevicePixels, `${where}: rows smaller than at 100 % (${unzoomed.rowDevicePixels})`);
+                    assert.equal(fit.scrollsSideways, false, `${where}: the page scrolls sideways`);
+                    assert.ok(fit.screen.left >= 0 && fit.screen.right <= fit.width, `${where}: the screen cut`);
+                    checkCursorInView(fit, where);
+                }
+                t.diagnostic(`${width}x${height}, a row in display px: ${rows.join(', ')}`);
+            }, { viewport: { width, height, deviceScaleFactor: 1 } });
+        }
+    });
+
+    test('on a compact window the folded explanation opens where it is read, and the screen still fits', async () => {
+        await withPage(async ({ page }) => {
+            // At the repeat prompt, at the foot of the screen, the window has followed the
+            // cursor down; the reader scrolls back up to the explanation and opens it.
+            await typeHeight(page, ['1', '0', 'Enter']);
+            await waitFor(page, repeatPromptShown);
+            await page.evaluate(() => window.scrollTo(0, 0));
+            await page.click('summary');
+            await settled(page);
+            const shown = await page.evaluate(() => {
+                const box = document.querySelector('#explanation p').getBoundingClientRect();
+                return { open: document.getElementById('explanation').open, top: box.top, bottom: box.bottom, height: window.innerHeight };
+            });
+            assert.equal(shown.open, true);
+            assert.ok(shown.top >= 0 && shown.top < shown.height, JSON.stringify(shown));
+            const fit = await measureFit(page);
+            assert.ok(fit.screen.left >= 0 && fit.screen.right <= fit.width && fit.screen.bottom - fit.screen.top <= fit.height, JSON.stringify(fit));
+        }, { viewport: zoomed(1366, 768, 200) });
+    });
+
+    test('in portrait a swipe reaches the rest of the screen, and the cursor is followed through a pass', async () => {
+        for (const viewport of [{ width: 320, height: 568, deviceScaleFactor: 2 }, phone]) {
+            await withPage(async ({ page }) => {
+                await waitFor(page, heightPromptShown);
+                const where = `${viewport.width}x${viewport.height}`;
+                // The figure, right of the prompt, is out of view until the screen is swiped.
+                assert.ok((await measureFit(page)).seen.lastColumn < 70, where);
+                await page.evaluate(() => {
+                    const host = document.getElementById('terminal');
+                    host.scrollLeft = host.scrollWidth;
+                });
+                assert.equal((await measureFit(page)).seen.lastColumn, 80, `${where}: swiped to the right edge`);
+                await page.keyboard.type('10');
+                await page.keyboard.press('Enter');
+                await waitFor(page, repeatPromptShown);
+                checkCursorInView(await measureFit(page), `${where}, the repeat prompt`);
+            }, { viewport, preferences: touch });
+        }
+    });
+
+    test('a phone\'s keyboard opening keeps the font, and the cursor\'s rows stay in view above it', async () => {
+        const cases = [
+            { name: 'landscape', viewport: { width: 851, height: 393, deviceScaleFactor: 2.75 }, keyboard: 180 },
+            { name: 'portrait', viewport: phone, keyboard: 330 },
+        ];
+        for (const { name, viewport, keyboard } of cases) {
+            await withPage(async ({ page }) => {
+                await waitFor(page, heightPromptShown);
+                await (await page.$('#terminal')).tap();
+                const before = await measureFit(page);
+                // The keyboard takes the lower part of the window.
+                await page.setViewport({ ...viewport, height: viewport.height - keyboard, hasTouch: true, isMobile: true });
+                await page.waitForFunction((height) => document.documentElement.clientHeight === height,
+                    { timeout: deadlineMs }, viewport.height - keyboard);
+                await page.keyboard.type('10');
+                await waitFor(page, text(17, 5, '10'));
+                const typing = await measureFit(page);
+                assert.equal(typing.fontSize, before.fontSize, `${name}: the font with the keyboard open`);
+                checkCursorInView(typing, `${name}, typing`);
+                await page.keyboard.press('Enter');
+                await waitFor(page, repeatPromptShown);
+                checkCursorInView(await measureFit(page), `${name}, the repeat prompt`);
+            }, { viewport, preferences: touch });
+        }
     });
 
     test('a pass with H = 10 shows the screen of the terminal fixture, and the answer 2 ends with status 0', async () => {
@@ -543,6 +716,159 @@ export function definePageTests(engineName) {
         }, { viewport: phone, preferences: touch });
     });
 
+    // A phone keyboard's edits as a browser makes them: a key event 229, then beforeinput, the
+    // field's text changed as the edit says (unless beforeinput was cancelled), and input; in
+    // the same task as the key event or in a later one. Compositions show their text in the
+    // field as they grow; an autocorrection selects the word it replaces.
+    function phoneEdits(page, edits, later) {
+        return page.evaluate(async (list, inLaterTask) => {
+            const field = window.outflowPage.terminal.textarea;
+            const fieldAfterEach = [];
+            const apply = ({ kind, inputType, data, replaces }) => {
+                if (kind === 'composition') {
+                    if (inputType === 'compositionupdate') field.value = data;
+                    field.dispatchEvent(new CompositionEvent(inputType, { data, bubbles: true }));
+                    return;
+                }
+                if (replaces !== undefined) {
+                    const at = field.value.lastIndexOf(replaces);
+                    field.setSelectionRange(at, at + replaces.length);
+                }
+                const init = { inputType, data: data ?? null, bubbles: true };
+                const cancelable = !inputType.endsWith('CompositionText');
+                if (!field.dispatchEvent(new InputEvent('beforeinput', { ...init, cancelable }))) return;
+                const { value, selectionStart: from, selectionEnd: to } = field;
+                if (inputType.startsWith('delete')) {
+                    field.value = value.slice(0, Math.max(0, from - (from === to ? 1 : 0))) + value.slice(to);
+                } else if (inputType === 'insertCompositionText') {
+                    field.value = value;
+                } else {
+                    const text = inputType === 'insertLineBreak' || inputType === 'insertParagraph' ? '\n' : data;
+                    field.value = value.slice(0, from) + text + value.slice(to);
+                }
+                field.dispatchEvent(new InputEvent('input', init));
+            };
+            for (const edit of list) {
+                field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', keyCode: 229, bubbles: true, cancelable: true }));
+                if (inLaterTask) await new Promise((next) => setTimeout(next, 0));
+                apply(edit);
+                field.dispatchEvent(new KeyboardEvent('keyup', { key: 'Unidentified', keyCode: 229, bubbles: true }));
+                fieldAfterEach.push(field.value);
+            }
+            return fieldAfterEach;
+        }, edits, later);
+    }
+
+    const typedText = (data) => ({ inputType: 'insertText', data });
+    const composition = (...growing) => [
+        { kind: 'composition', inputType: 'compositionstart', data: '' },
+        ...growing.flatMap((data) => [
+            { kind: 'composition', inputType: 'compositionupdate', data },
+            { inputType: 'insertCompositionText', data },
+        ]),
+        { kind: 'composition', inputType: 'compositionend', data: growing.at(-1) },
+    ];
+    const lineBreak = { inputType: 'insertLineBreak' };
+
+    // Each path ends the line and is judged by what the program made of it: the line echoed
+    // at the prompt and the velocity, or the report of what it could not read.
+    const phonePaths = [
+        { name: 'characters committed one by one', edits: [...'12.5'].map(typedText), line: '12.5', velocity: '15.66' },
+        { name: 'a composition of several characters', edits: composition('1', '12', '12.', '12.5'), line: '12.5', velocity: '15.66' },
+        { name: 'a composition that is corrected as it grows', edits: composition('1', '1O', '10'), line: '10', velocity: '14.01' },
+        {
+            name: 'an autocorrection that replaces a word',
+            edits: [{ kind: 'composition', inputType: 'compositionstart', data: '' },
+                { kind: 'composition', inputType: 'compositionupdate', data: '1O' },
+                { inputType: 'insertCompositionText', data: '1O' },
+                { inputType: 'insertReplacementText', data: '10', replaces: '1O' },
+                { kind: 'composition', inputType: 'compositionend', data: '10' }],
+            line: '10', velocity: '14.01',
+        },
+        { name: 'a deletion in the empty field', edits: [typedText('4'), typedText('7'), { inputType: 'deleteContentBackward' }], line: '4', velocity: '8.86' },
+        { name: 'a line break as a paragraph', edits: [typedText('4')], end: { inputType: 'insertParagraph' }, line: '4', velocity: '8.86' },
+        { name: 'a line break committed as text', edits: [typedText('4')], end: typedText('\n'), line: '4', velocity: '8.86' },
+        { name: 'a comma where the point belongs', edits: [...'2,5'].map(typedText), line: '2,5', status: 106 },
+    ];
+
+    test('every path of a phone\'s keyboard types what it shows, the text in the same task or a later one, and the field stays empty', async () => {
+        await withPage(async ({ page }) => {
+            for (const later of [false, true]) {
+                for (const path of phonePaths) {
+                    const where = `${path.name}, ${later ? 'in a later task' : 'in the same task'}`;
+                    if ((await run(page)).exitStatus !== null) await page.click('#restart');
+                    await waitFor(page, heightPromptShown);
+                    const fields = await phoneEdits(page, [...path.edits, path.end ?? lineBreak], later);
+                    // Empty after every edit but those inside a composition.
+                    assert.equal(fields.at(-1), '', `${where}: the field after the line`);
+                    const afterCompositions = path.edits.map((edit, index) => ({ edit, field: fields[index] }))
+                        .filter(({ edit }) => edit.kind === undefined && edit.inputType === 'insertText');
+                    assert.deepEqual(afterCompositions.filter(({ field }) => field !== ''), [], `${where}: the field kept text`);
+                    if (path.status !== undefined) {
+                        await expectEnd(page, path.status);
+                        assert.equal((await rowText(page, 5)).slice(0, 16 + path.line.length + 1), `${heightPrompt}${path.line} `, where);
+                        continue;
+                    }
+                    await waitFor(page, repeatPromptShown);
+                    assert.equal((await rowText(page, 5)).slice(0, 16 + path.line.length + 1), `${heightPrompt}${path.line} `, where);
+                    assert.match(await rowText(page, 17), new RegExp(`V=${path.velocity.replace('.', '\\.')} m/s`), where);
+                    await phoneEdits(page, [typedText('2'), lineBreak], later);
+                    await expectEnd(page, 0);
+                }
+            }
+        }, { viewport: phone, preferences: touch });
+    });
+
+    // What the page's script holds after a collection: its objects, arrays, strings, closures
+    // and numbers, from a heap snapshot; the engine's compiled code and its own structures,
+    // which grow as the code for the keys is compiled and optimised, are left out.
+    async function heldByScript(cdp) {
+        await cdp.send('HeapProfiler.collectGarbage');
+        const chunks = [];
+        const take = ({ chunk }) => chunks.push(chunk);
+        cdp.on('HeapProfiler.addHeapSnapshotChunk', take);
+        await cdp.send('HeapProfiler.takeHeapSnapshot', { reportProgress: false });
+        cdp.off('HeapProfiler.addHeapSnapshotChunk', take);
+        const { snapshot, nodes } = JSON.parse(chunks.join(''));
+        const fields = snapshot.meta.node_fields.length;
+        const types = snapshot.meta.node_types[0];
+        const counted = new Set(['object', 'array', 'string', 'concatenated string', 'sliced string', 'closure', 'heap number', 'regexp']);
+        const held = { count: 0, bytes: 0 };
+        for (let node = 0; node < nodes.length; node += fields) {
+            if (!counted.has(types[nodes[node]])) continue;
+            held.count += 1;
+            held.bytes += nodes[node + snapshot.meta.node_fields.indexOf('self_size')];
+        }
+        return held;
+    }
+
+    devToolsTest('the page keeps nothing for each key pressed at one prompt', async (t) => {
+        await withPage(async ({ page }) => {
+            await waitFor(page, heightPromptShown);
+            const cdp = await page.createCDPSession();
+            // A digit and its erasure, from the keyboard and from a phone's keyboard in turn.
+            const press = async (pairs) => {
+                for (let pair = 0; pair < pairs; ++pair) {
+                    await page.keyboard.type('1');
+                    await page.keyboard.press('Backspace');
+                }
+                const pair = [typedText('1'), { inputType: 'deleteContentBackward' }];
+                await phoneEdits(page, Array.from({ length: pairs }, () => pair).flat(), false);
+                await waitFor(page, { all: [text(17, 5, ' '), { cursor: { column: 17, row: 5 } }] });
+            };
+            await press(100);
+            const before = await heldByScript(cdp);
+            await press(600);
+            const after = await heldByScript(cdp);
+            const grown = { count: after.count - before.count, bytes: after.bytes - before.bytes };
+            t.diagnostic(`over 2,400 keys at the height prompt the script's heap grew by ${grown.count} things, ` +
+                `${grown.bytes} bytes (${(grown.bytes / 2400).toFixed(1)} a key)`);
+            // Far below one thing for each key.
+            assert.ok(grown.count < 240 && grown.bytes < 24000, JSON.stringify(grown));
+            assert.equal(await page.evaluate(() => window.outflowPage.terminal.textarea.value), '', 'the field');
+        });
+    });
+
     test('Tab and Shift+Tab leave the screen, and the focused screen has a ring', async () => {
         await withPage(async ({ page }) => {
             await waitFor(page, titleShown);
@@ -572,7 +898,10 @@ export function definePageTests(engineName) {
         });
     });
 
-    test('the screen\'s text reaches screen readers in Slovak, and the velocity and the end are announced', async () => {
+    // Figure characters: the box-drawing set and the shades.
+    const figureCharacters = /[\u2500-\u259f]/;
+
+    test('a screen reader hears each prompt once, what was typed, the figure in words, and the end once', async () => {
         await withPage(async ({ page }) => {
             await typeHeight(page, ['1', '0', 'Enter']);
             await waitFor(page, repeatPromptShown);
@@ -580,17 +909,27 @@ export function definePageTests(engineName) {
             assert.notEqual(region, null, 'the screen is a region labelled in Slovak');
             const exposed = await page.evaluate((prompt) => {
                 // Text that screen readers get: in the region, not hidden from them.
-                const row = [...document.querySelectorAll('#screen-text div')]
-                    .find((element) => element.textContent.startsWith(prompt));
-                if (row === undefined) return 'no row holds the prompt';
+                const rows = [...document.querySelectorAll('#screen-text > div:not([hidden])')];
+                const row = rows.find((element) => element.textContent.startsWith(prompt));
+                if (row === undefined) return { row: 'no row holds the prompt' };
                 for (let element = row; element !== null; element = element.parentElement) {
-                    if (element.getAttribute('aria-hidden') === 'true') return 'aria-hidden';
+                    if (element.getAttribute('aria-hidden') === 'true') return { row: 'aria-hidden' };
                     const style = getComputedStyle(element);
-                    if (style.display === 'none' || style.visibility === 'hidden') return 'not shown';
+                    if (style.display === 'none' || style.visibility === 'hidden') return { row: 'not shown' };
                 }
-                return document.getElementById('terminal').contains(row) ? row.textContent : 'outside the region';
+                return {
+                    row: document.getElementById('terminal').contains(row) ? row.textContent : 'outside the region',
+                    all: rows.map((element) => element.textContent),
+                };
             }, heightPrompt);
-            assert.ok(exposed.startsWith(`${heightPrompt}10 `), exposed);
+            // The prompt's row without the figure beside it; the figure said once, in words,
+            // where it begins, and none of its characters in any row.
+            assert.equal(exposed.row, `${heightPrompt}10`);
+            const figure = exposed.all.filter((row) => row.startsWith('obrázok nádrže'));
+            assert.equal(figure.length, 1, exposed.all.join('\n'));
+            assert.equal(exposed.all.indexOf(figure[0]), 4, 'the figure described where it begins, before row 5');
+            assert.deepEqual(exposed.all.filter((row) => figureCharacters.test(row)), []);
+            assert.ok(exposed.all.some((row) => row.trim() === velocityLine), exposed.all.join('\n'));
             if (engine.devTools) {
                 const tree = await page.accessibility.snapshot({ interestingOnly: false });
                 const names = [];
@@ -603,14 +942,261 @@ export function definePageTests(engineName) {
                 assert.ok(names.includes('Klávesnica programu'), 'the widget\'s text field in Slovak');
                 const english = names.filter((name) => /\b(terminal|input|output|the|press)\b/i.test(name));
                 assert.deepEqual(english, [], 'no English on the page');
+                assert.deepEqual(names.filter((name) => figureCharacters.test(name)), [], 'no figure characters');
             }
             await page.keyboard.type('2');
             await page.keyboard.press('Enter');
             await waitFor(page, { announced: 'návratovým kódom 0' });
             const announced = await page.evaluate(() => window.outflowTest.announcements);
-            assert.deepEqual(announced, [velocityLine, 'Program skončil s návratovým kódom 0.']);
+            assert.deepEqual(announced, [
+                `${title.trim()} obrázok nádrže s kvapalinou do výšky H nad otvorom pri dne, z ktorého kvapalina ` +
+                    `vyteká rúrkou rýchlosťou V ${heightPrompt}`,
+                'Napísané: 10',
+                `${velocityLine} ${repeatPrompt}`,
+                'Napísané: 2',
+                'Program skončil s návratovým kódom 0.',
+            ]);
+            // Said once: in the status line, a live region of its own, and nowhere else.
+            const end = await page.evaluate(() => ({
+                announcer: document.getElementById('announcer').textContent,
+                role: document.getElementById('status-text').getAttribute('role'),
+            }));
+            assert.deepEqual(end, { announcer: 'Napísané: 2', role: 'status' });
             assert.equal(await page.$eval('#announcer', (element) => element.getAttribute('aria-live')), 'polite');
         });
+    });
+
+    test('a second pass announces only its prompt, and a report is marked as English', async () => {
+        await withPage(async ({ page }) => {
+            await typeHeight(page, ['1', '0', 'Enter']);
+            await waitFor(page, repeatPromptShown);
+            await page.keyboard.type('1');
+            await page.keyboard.press('Enter');
+            await waitFor(page, heightPromptShown);
+            await waitFor(page, { announced: heightPrompt });
+            await page.keyboard.type('x');
+            await page.keyboard.press('Enter');
+            await expectEnd(page, 106);
+            const announced = await page.evaluate(() => window.outflowTest.announcements);
+            assert.deepEqual(announced.slice(3), ['Napísané: 1', heightPrompt, 'Napísané: x', announced.at(-1)]);
+            const report = await page.$eval('#status-text [lang=en]', (element) => element.textContent);
+            assert.equal(report, reportLine(106, codeLocation('height_read_check')));
+        });
+    });
+
+    // What the status line says of each run-time error beside its report, in Slovak, and
+    // that the decimal point is written as in 2.5.
+    const explainedErrors = [
+        { typed: '2,5', status: 106, site: 'height_read_check', meaning: /nie je číslo.*s bodkou \(2\.5, nie 2,5\)/ },
+        { typed: `1${'0'.repeat(37)}`, status: 205, site: 'height_multiply', meaning: /príliš veľká/ },
+        { typed: '-1', status: 207, site: 'height_square_root', meaning: /záporná/ },
+    ];
+
+    test('a run-time error is explained in the status line and said by the live region', async () => {
+        await withPage(async ({ page }) => {
+            for (const [index, { typed, status, site, meaning }] of explainedErrors.entries()) {
+                if (index > 0) await page.click('#restart');
+                await typeHeight(page, [...typed, 'Enter']);
+                const line = await expectEnd(page, status);
+                const report = reportLine(status, codeLocation(site));
+                assert.ok(line.text.startsWith(`Program skončil s návratovým kódom ${status}: ${report} `), line.text);
+                assert.match(line.text, meaning);
+                await waitFor(page, { announced: report });
+                const said = (await page.evaluate(() => window.outflowTest.announcements)).filter((text) => text.includes(report));
+                assert.deepEqual(said, [line.text], 'said once, as the line shows it');
+            }
+        });
+    });
+
+    // The page's own texts in each language, from its table: what it shows, what it labels, the
+    // widget's words, the language marked and chosen, and the program told on its command line.
+    // Some of each language's words are written out here, so that a table that lost them fails.
+    const languages = [
+        { language: 'sk', query: '', words: /desatinnou bodkou/, program: [] },
+        { language: 'sk', query: '?lang=sk', words: /desatinnou bodkou/, program: [] },
+        { language: 'cs', query: '?lang=cs', words: /desetinnou tečkou/, program: ['--language=cs'] },
+        { language: 'en', query: '?lang=en', words: /decimal point/, program: ['--language=en'] },
+        { language: 'sk', query: '?lang=xx', words: /desatinnou bodkou/, program: [] },
+    ];
+
+    test('the page speaks the language the address asks for, and offers the others', async () => {
+        for (const { language, query, words, program } of languages) {
+            await withPage(async ({ page }) => {
+                const table = texts[language];
+                await waitFor(page, { any: [ended, { filled: 1 }] });
+                const shown = await page.evaluate(() => {
+                    const label = (selector) => document.querySelector(selector).getAttribute('aria-label');
+                    const text = (selector) => document.querySelector(selector).textContent;
+                    return {
+                        lang: document.documentElement.lang,
+                        title: document.title,
+                        heading: text('h1'),
+                        summary: text('summary'),
+                        explanation: text('#explanation p'),
+                        hint: text('#decimal-hint'),
+                        turn: text('#turn-hint'),
+                        restart: text('#restart'),
+                        screen: label('#terminal'),
+                        keys: [...document.querySelectorAll('#keys, #keys button')].map((element) => element.getAttribute('aria-label')),
+                        field: window.outflowPage.terminal.textarea.getAttribute('aria-label'),
+                        fieldLang: window.outflowPage.terminal.textarea.lang,
+                        figure: text('#figure-words'),
+                        choice: [...document.querySelectorAll('#languages a')].map((link) => ({
+                            lang: link.lang, href: link.getAttribute('href'), current: link.getAttribute('aria-current'),
+                        })),
+                        arguments: window.outflowPage.programArguments,
+                    };
+                });
+                const where = `${language} from "${query}"`;
+                assert.equal(shown.lang, language, where);
+                assert.equal(shown.title, table.title, where);
+                assert.match(shown.title, /Bernoulli/, where);
+                assert.equal(shown.heading, table.heading, where);
+                assert.equal(shown.summary, table.summary, where);
+                assert.match(shown.explanation, words, where);
+                assert.match(shown.explanation, /√\(19\.62·H\)/, where);
+                assert.match(shown.hint, /2\.5/, where);
+                assert.equal(shown.turn, table.turnHint, where);
+                assert.equal(shown.restart, table.restart, where);
+                assert.equal(shown.screen, table.screen, where);
+                assert.deepEqual(shown.keys, [table.keys, table.enterKey, table.backspaceKey, table.escapeKey, table.breakKey], where);
+                assert.equal(shown.field, table.keyboard, where);
+                assert.equal(shown.fieldLang, language, where);
+                assert.equal(shown.figure, table.figure, where);
+                assert.deepEqual(shown.choice, ['sk', 'cs', 'en'].map((code) => ({
+                    lang: code, href: `?lang=${code}`, current: code === language ? 'true' : null,
+                })), where);
+                assert.deepEqual(shown.arguments, program, where);
+                // The same words in no other language's table.
+                for (const [other, table] of Object.entries(texts)) {
+                    if (other !== language) assert.doesNotMatch(table.explanation, words, `${other}'s explanation`);
+                }
+                // The choice leads to the page in the other language.
+                const next = language === 'cs' ? 'en' : 'cs';
+                await Promise.all([page.waitForNavigation(), page.click(`#languages a[lang=${next}]`)]);
+                assert.equal(await page.evaluate(() => document.documentElement.lang), next, `${where}: chosen ${next}`);
+            }, { url: `${pageUrl}${query}` });
+        }
+    });
+
+    // The program in the page's language: a whole pass with H = 10 against the terminal's
+    // fixture of that language, heard in it, and a run-time error explained in it.
+    const programLanguages = [
+        {
+            language: 'cs', fixture: 'pass_h10_cs.screen', heightPrompt: 'Zadejte výšku H=', repeatPrompt: 'Opakovat ? (1-ano/2-ne)',
+            typed: 'Napsáno: 10', figure: /^obrázek nádrže/, ended: 'Program skončil s návratovým kódem 106: ', meaning: /není číslo/,
+        },
+        {
+            language: 'en', fixture: 'pass_h10_en.screen', heightPrompt: 'Enter the height H=', repeatPrompt: 'Again ? (1-yes/2-no)',
+            typed: 'Typed: 10', figure: /^a picture of the tank/, ended: 'The program ended with exit status 106: ', meaning: /not a number/,
+        },
+    ];
+
+    for (const expected of programLanguages) {
+        test(`the page in ${expected.language} runs the program in it: a pass, what is heard, an error explained`, async () => {
+            await withPage(async ({ page }) => {
+                const promptEnd = expected.heightPrompt.length + 1;
+                await waitFor(page, { all: [text(1, 5, expected.heightPrompt), { cursor: { column: promptEnd, row: 5 } }] });
+                await page.keyboard.type('10');
+                await page.keyboard.press('Enter');
+                const repeatEnd = expected.repeatPrompt.length + 2;
+                await waitFor(page, { all: [text(1, 24, expected.repeatPrompt), { cursor: { column: repeatEnd, row: 24 } }] });
+                const fixture = loadScreenFixture(join(sourceRoot, 'tests', 'fixtures', expected.fixture));
+                const differences = compareScreens(fixture, screenImage(await snapshot(page), themeDefaults), 'asSeen');
+                assert.deepEqual(differences, [], `the widget shows the ${expected.language} pass as a terminal does`);
+                const heard = await page.evaluate(() => ({
+                    announced: window.outflowTest.announcements,
+                    rows: [...document.querySelectorAll('#screen-text > div:not([hidden])')].map((row) => row.textContent),
+                }));
+                assert.equal(heard.announced[1], expected.typed);
+                assert.ok(heard.announced[0].endsWith(expected.heightPrompt), heard.announced[0]);
+                assert.ok(heard.announced[2].endsWith(expected.repeatPrompt), heard.announced[2]);
+                assert.equal(heard.rows.filter((row) => expected.figure.test(row)).length, 1, heard.rows.join('\n'));
+                // An answer that is not a whole number.
+                await page.keyboard.type('x');
+                await page.keyboard.press('Enter');
+                const line = await expectEnd(page, 106);
+                const report = reportLine(106, codeLocation('answer_read_check'));
+                assert.ok(line.text.startsWith(`${expected.ended}${report} `), line.text);
+                assert.match(line.text, expected.meaning);
+            }, { url: `${pageUrl}?lang=${expected.language}` });
+        });
+    }
+
+    test('without scripts the page says in each language that they are needed', async () => {
+        const page = readFileSync(pagePath, 'utf8');
+        const noscript = /<noscript>([^]*?)<\/noscript>/.exec(page)[1];
+        for (const [language, table] of Object.entries(texts)) {
+            assert.ok(noscript.includes(`<p class="noscript" lang="${language}">${table.noscript}</p>`), language);
+        }
+        assert.match(noscript, /JavaScript.*zapnite/);
+        assert.match(noscript, /JavaScriptu.*zapněte/);
+        assert.match(noscript, /JavaScript.*turn it on/);
+    });
+
+    test('on a touch screen every control is at least 44 by 44 px, and the title breaks only between words', async () => {
+        const screens = [
+            { viewport: phone, touch: true },
+            { viewport: { width: 851, height: 393, deviceScaleFactor: 2.75 }, touch: true },
+            { viewport: { width: 568, height: 320, deviceScaleFactor: 2 }, touch: true },
+        ];
+        for (const { viewport } of screens) {
+            await withPage(async ({ page }) => {
+                await waitFor(page, titleShown);
+                await pressCtrlC(page);
+                await expectEnd(page, 255);
+                const found = await page.evaluate(() => {
+                    const controls = [...document.querySelectorAll('button, a, summary')]
+                        .map((element) => ({ name: element.textContent.trim(), box: element.getBoundingClientRect() }))
+                        .filter(({ box }) => box.width > 0);
+                    // Each word of the title on one line: one box for each.
+                    const heading = document.querySelector('h1');
+                    const range = document.createRange();
+                    const broken = [];
+                    const words = heading.firstChild.textContent.matchAll(/\S+/g);
+                    for (const word of words) {
+                        range.setStart(heading.firstChild, word.index);
+                        range.setEnd(heading.firstChild, word.index + word[0].length);
+                        const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+                        if (lines.size > 1) broken.push(word[0]);
+                    }
+                    return {
+                        small: controls.filter(({ box }) => box.width < 44 || box.height < 44).map(({ name, box }) => `${name} ${box.width}x${box.height}`),
+                        count: controls.length,
+                        broken,
+                    };
+                });
+                const where = `${viewport.width}x${viewport.height}`;
+                assert.ok(found.count >= 9, `${where}: ${found.count} controls`);
+                assert.deepEqual(found.small, [], where);
+                assert.deepEqual(found.broken, [], `${where}: words of the title broken`);
+            }, { viewport, preferences: touch });
+        }
+    });
+
+    test('under forced colours the cursor and the figure are drawn in the theme\'s text colour', async () => {
+        await withPage(async ({ page }) => {
+            await waitFor(page, heightPromptShown);
+            await page.evaluate(() => window.outflowPage.stopBlinking());
+            const drawn = await page.evaluate(() => {
+                const cursor = document.querySelector('#terminal .xterm-rows .xterm-cursor');
+                const figure = [...document.querySelectorAll('#terminal .xterm-rows span')].find((span) => span.textContent.includes('┌'));
+                const screenBackground = getComputedStyle(document.querySelector('#terminal .xterm-viewport')).backgroundColor;
+                const after = getComputedStyle(cursor, '::after');
+                return {
+                    forced: window.matchMedia('(forced-colors: active)').matches,
+                    cursor: after.backgroundColor,
+                    cursorHeight: parseFloat(after.height),
+                    cursorOpacity: after.opacity,
+                    figure: getComputedStyle(figure).color,
+                    screenBackground,
+                };
+            });
+            assert.equal(drawn.forced, true, 'forced colours');
+            assert.notEqual(drawn.cursor, drawn.screenBackground, JSON.stringify(drawn));
+            assert.ok(drawn.cursorHeight >= 1 && drawn.cursorOpacity === '1', JSON.stringify(drawn));
+            assert.notEqual(drawn.figure, drawn.screenBackground, JSON.stringify(drawn));
+        }, { preferences: { forcedColors: true } });
     });
 
     // Whether the cursor blinks: the page's blink takes it off now and then, and nothing on the
@@ -649,6 +1235,16 @@ export function definePageTests(engineName) {
         }, { preferences: { reducedMotion: true } });
     });
 
+    // A colour's hue in degrees, null for a grey.
+    function hueOf(colour) {
+        const [r, g, b] = [1, 3, 5].map((offset) => parseInt(colour.slice(offset, offset + 2), 16));
+        const [high, low] = [Math.max(r, g, b), Math.min(r, g, b)];
+        if (high === low) return null;
+        const span = high - low;
+        const sector = high === r ? ((g - b) / span + 6) % 6 : high === g ? (b - r) / span + 2 : (r - g) / span + 4;
+        return sector * 60;
+    }
+
     // WCAG's contrast ratio of a colour (#rrggbb) on black.
     function contrastOnBlack(colour) {
         const channel = (offset) => {
@@ -670,21 +1266,35 @@ export function definePageTests(engineName) {
         }, context);
     }
 
-    test('axe-core finds nothing on the page outside the program\'s cells, and nothing at all with more contrast', async () => {
-        for (const [moreContrast, context] of [[false, { exclude: [['.xterm-rows']] }], [true, undefined]]) {
+    // With axe-core's default settings, the whole page, the program's cells too, in every state
+    // a student meets: the prompts, the status line after an end with and without a report,
+    // the settings a reader may have asked for, a phone, and the other languages.
+    const axeStates = [
+        { name: 'the repeat prompt', keys: ['1', '0', 'Enter'], options: {} },
+        { name: 'more contrast', keys: ['1', '0', 'Enter'], options: { preferences: { moreContrast: true } }, least: 7 },
+        { name: 'forced colours', keys: [], options: { preferences: { forcedColors: true } } },
+        { name: 'an error explained', keys: ['2', ',', '5', 'Enter'], end: 106, options: {} },
+        { name: 'the end', keys: ['1', '0', 'Enter', '2', 'Enter'], end: 0, options: {} },
+        { name: 'a portrait phone', keys: [], options: { viewport: phone, preferences: touch } },
+        { name: 'a phone turned', keys: [], options: { viewport: { width: 851, height: 393, deviceScaleFactor: 2 }, preferences: touch } },
+        { name: 'Czech', keys: [], options: { url: `${pageUrl}?lang=cs` } },
+        { name: 'English', keys: [], options: { url: `${pageUrl}?lang=en` } },
+    ];
+
+    test('axe-core finds nothing on the whole page in any state, and every colour is legible', async () => {
+        for (const state of axeStates) {
             await withPage(async ({ page }) => {
-                await typeHeight(page, ['1', '0', 'Enter']);
-                await waitFor(page, repeatPromptShown);
-                assert.deepEqual(await axeViolations(page, context), [], moreContrast ? 'more contrast' : 'default');
-                const theme = await page.evaluate(() => window.outflowPage.terminal.options.theme);
-                assert.equal(theme.red === '#aa0000', !moreContrast, 'the PC palette only by default');
-                if (moreContrast) {
-                    // Every colour a cell can show, not only the ones this pass shows.
-                    const weak = Object.entries(theme)
-                        .filter(([name, colour]) => !['black', 'background', 'cursorAccent', 'selectionBackground'].includes(name) && contrastOnBlack(colour) < 4.5);
-                    assert.deepEqual(weak, [], 'colours under 4.5:1 on black');
+                const language = await page.evaluate(() => window.outflowPage.language);
+                if (language === 'sk') {
+                    await typeHeight(page, state.keys);
+                    if (state.end !== undefined) await expectEnd(page, state.end);
+                    else if (state.keys.length > 0) await waitFor(page, repeatPromptShown);
+                } else {
+                    await waitFor(page, { any: [ended, { filled: 1 }] });
                 }
-            }, { preferences: { moreContrast } });
+                assert.deepEqual(await axeViolations(page), [], state.name);
+                checkPalette(await page.evaluate(() => window.outflowPage.terminal.options.theme), state.least ?? 4.5);
+            }, state.options);
         }
     });
 
@@ -755,7 +1365,7 @@ export function definePageTests(engineName) {
             const drawn = await page.waitForFunction(() => window.outflowTest.timing.firstDrawnAt, { timeout: deadlineMs });
             result = {
                 at: await drawn.jsonValue(),
-                writes: await page.evaluate(() => window.outflowTest.writes),
+                first: await page.evaluate(() => window.outflowTest.firstWrite),
                 screen: await rowText(page, 1),
             };
         }, { url });
@@ -764,8 +1374,8 @@ export function definePageTests(engineName) {
 
     test('navigation to the first drawing against the widget alone drawing the same bytes (a report)', async (t) => {
         const first = await firstDrawing(pageUrl);
-        assert.ok(first.writes.length > 0, 'the program wrote to the widget');
-        const anchor = widgetAlonePage(first.writes[0].bytes);
+        assert.notEqual(first.first.bytes, null, 'the program wrote to the widget');
+        const anchor = widgetAlonePage(first.first.bytes);
         try {
             const page = [first.at];
             const alone = [];

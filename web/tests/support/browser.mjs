@@ -22,13 +22,15 @@ const inPage = readFileSync(join(here, 'in_page.js'), 'utf8');
 export const deadlineMs = 20000;
 
 // What a reader may have asked of the system, as the page's media queries see it.
-export const noPreferences = { reducedMotion: false, moreContrast: false, coarsePointer: false };
+export const noPreferences = { reducedMotion: false, moreContrast: false, coarsePointer: false, forcedColors: false };
 
 // Firefox takes them as preferences at its start; Chromium emulates them on each page.
-function firefoxPreferences({ reducedMotion, moreContrast, coarsePointer }) {
+function firefoxPreferences({ reducedMotion, moreContrast, coarsePointer, forcedColors }) {
     const preferences = {};
     if (reducedMotion) preferences['ui.prefersReducedMotion'] = 1;
     if (moreContrast) preferences['ui.useAccessibilityTheme'] = 1;
+    // The page's colours always replaced by the reader's own.
+    if (forcedColors) preferences['browser.display.document_color_use'] = 2;
     // A touch screen alone: coarse, without hover.
     if (coarsePointer) {
         preferences['ui.primaryPointerCapabilities'] = 1;
@@ -119,6 +121,7 @@ export async function openPage(engine, options = {}) {
             features: [
                 { name: 'prefers-reduced-motion', value: wanted.reducedMotion ? 'reduce' : 'no-preference' },
                 { name: 'prefers-contrast', value: wanted.moreContrast ? 'more' : 'no-preference' },
+                { name: 'forced-colors', value: wanted.forcedColors ? 'active' : 'none' },
             ],
         });
     }

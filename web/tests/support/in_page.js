@@ -59,12 +59,16 @@ window.outflowTest = (() => {
     }
 
     // A condition on the screen or the run: { text, column, row }, { cursor: {column, row} },
-    // { ended: true }, { announced: text }, or { all: [conditions] }.
+    // { filled: row } (not blank), { ended: true }, { announced: text }, { all: [conditions] }
+    // or { any: [conditions] }.
     function holds(condition) {
         if (condition.all !== undefined) return condition.all.every(holds);
+        if (condition.any !== undefined) return condition.any.some(holds);
+        if (condition.filled !== undefined) return rowText(condition.filled).trim() !== '';
         if (condition.ended) {
             const run = window.outflowPage.run;
-            return run !== null && run.exitStatus !== null && !document.getElementById('status').hidden;
+            return run !== null && run.exitStatus !== null && !document.getElementById('status').hidden &&
+                document.getElementById('status-text').textContent !== '';
         }
         if (condition.announced !== undefined) {
             return announcements.some((text) => text.includes(condition.announced));
@@ -100,16 +104,17 @@ window.outflowTest = (() => {
         });
     }
 
-    // Every text the page's polite announcer has held, in order.
+    // Every text the page's live regions (its polite announcer, its status line) have held,
+    // in order.
     const announcements = [];
     document.addEventListener('DOMContentLoaded', () => {
-        const announcer = document.getElementById('announcer');
-        if (announcer === null) return;
-        new MutationObserver(() => {
-            if (announcer.textContent === '') return;
-            announcements.push(announcer.textContent);
-            window.dispatchEvent(new CustomEvent('outflow-test-announced'));
-        }).observe(announcer, { childList: true, characterData: true, subtree: true });
+        for (const region of document.querySelectorAll('[aria-live], [role=status]')) {
+            new MutationObserver(() => {
+                if (region.textContent === '') return;
+                announcements.push(region.textContent);
+                window.dispatchEvent(new CustomEvent('outflow-test-announced'));
+            }).observe(region, { childList: true, characterData: true, subtree: true });
+        }
     });
 
     // When the widget first drew what the program wrote: the frame after it took the bytes.
@@ -122,9 +127,10 @@ window.outflowTest = (() => {
         });
     });
 
-    // Every write of the program to the widget, caught on its way in: createOutflow is
-    // wrapped as the program's script defines it.
-    const writes = [];
+    // The program's first write to the widget, caught on its way in: createOutflow is wrapped
+    // as the program's script defines it. Only the first is kept, so that the harness itself
+    // holds nothing more for each key or output.
+    const firstWrite = { at: null, bytes: null };
     let createOutflow;
     Object.defineProperty(window, 'createOutflow', {
         configurable: true,
@@ -133,7 +139,10 @@ window.outflowTest = (() => {
             createOutflow = (module) => {
                 const { writeTerminal } = module.page;
                 module.page.writeTerminal = (bytes) => {
-                    writes.push({ at: performance.now(), bytes: Array.from(bytes) });
+                    if (firstWrite.bytes === null) {
+                        firstWrite.at = performance.now();
+                        firstWrite.bytes = Array.from(bytes);
+                    }
                     writeTerminal(bytes);
                 };
                 return made(module);
@@ -141,5 +150,5 @@ window.outflowTest = (() => {
         },
     });
 
-    return { rowText, cursor, snapshot, dump, holds, waitFor, announcements, timing, writes };
+    return { rowText, cursor, snapshot, dump, holds, waitFor, announcements, timing, firstWrite };
 })();
