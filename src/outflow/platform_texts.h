@@ -13,4 +13,5 @@ inline constexpr platform::Texts platform_texts{
     .background =
         "outflow: the terminal belongs to another job: run this program in the foreground\n",
     .no_console = "outflow: no console: this program needs an interactive console window\n",
+    .closing_line = {},
 };
