@@ -38,7 +38,8 @@ void show_velocity() {
 void draw_dash_line() {
     const Script& s = script();
     move_to(s.dash_line_place());
-    for (dash_counter = 0; dash_counter < s.dash_count(); ++dash_counter)
+    const std::uint8_t dashes = s.dash_count();
+    for (dash_counter = 0; dash_counter < dashes; ++dash_counter)
         show_text(s.dash);
 }
 

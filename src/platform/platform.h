@@ -83,6 +83,12 @@ struct ColumnSpan {
     std::uint16_t end;
 };
 
+// The rows [first, end) of a screen; first == end where there is none.
+struct RowSpan {
+    std::uint16_t first;
+    std::uint16_t end;
+};
+
 // The console's grid: the truth of what the screen shows. The terminal is told only what
 // differs from what it was told before.
 struct Screen {
@@ -105,6 +111,9 @@ struct Screen {
     // screen. Whoever writes a cell marks it (mark_changed); the platform clears the marks
     // when it presents (clear_marks).
     ColumnSpan changed[max_rows];
+    // The rows from the first with a mark to just after the last, so that a present passes
+    // over no row without one.
+    RowSpan marked_rows;
     // Row by row: cells[row * columns + column].
     Cell cells[max_columns * max_rows];
 };
@@ -115,10 +124,25 @@ inline void mark_changed(Screen& screen, std::uint16_t row, std::uint16_t first,
     ColumnSpan& mark = screen.changed[row];
     if (mark.first == mark.end) {
         mark = {first, end};
+        RowSpan& rows = screen.marked_rows;
+        if (rows.first == rows.end) {
+            rows = {row, static_cast<std::uint16_t>(row + 1)};
+        } else if (row < rows.first) {
+            rows.first = row;
+        } else if (row >= rows.end) {
+            rows.end = static_cast<std::uint16_t>(row + 1);
+        }
         return;
     }
     if (first < mark.first) mark.first = first;
     if (end > mark.end) mark.end = end;
+}
+
+// Every row's mark taken away: those of the marked rows are all there are.
+inline void forget_marks(Screen& screen) {
+    for (std::uint16_t row = screen.marked_rows.first; row < screen.marked_rows.end; ++row)
+        screen.changed[row] = {0, 0};
+    screen.marked_rows = {0, 0};
 }
 
 // Reports a clear of the whole screen in `attribute`, whose blanks the caller has written:
@@ -127,8 +151,7 @@ inline void mark_changed(Screen& screen, std::uint16_t row, std::uint16_t first,
 inline void mark_cleared(Screen& screen, std::uint8_t attribute) {
     screen.clear_pending = true;
     screen.cleared_attribute = attribute;
-    for (std::uint16_t row = 0; row < screen.rows; ++row)
-        screen.changed[row] = {0, 0};
+    forget_marks(screen);
 }
 
 // What a present has shown is no longer pending: the one place that forgets the grid's
@@ -136,8 +159,7 @@ inline void mark_cleared(Screen& screen, std::uint8_t attribute) {
 inline void clear_marks(Screen& screen) {
     screen.pending_scrolls = 0;
     screen.clear_pending = false;
-    for (std::uint16_t row = 0; row < screen.rows; ++row)
-        screen.changed[row] = {0, 0};
+    forget_marks(screen);
 }
 
 // Takes the terminal over (raw input) and keeps `screen` as the grid that every present

@@ -359,7 +359,10 @@ platform::ColumnSpan cells_to_compare(const Render& render, std::uint16_t row, b
 // printing cells again prints what they already show), so the cells to draw are those that
 // differed before the first was drawn.
 void draw_differences(Render& render, bool every_cell) {
-    for (std::uint16_t row = 0; row < render.rows; ++row) {
+    const platform::RowSpan marked_rows = render.screen.marked_rows;
+    const std::uint16_t first_row = every_cell ? 0 : std::min(marked_rows.first, render.rows);
+    const std::uint16_t end_row = every_cell ? render.rows : std::min(marked_rows.end, render.rows);
+    for (std::uint16_t row = first_row; row < end_row; ++row) {
         const platform::ColumnSpan marked = cells_to_compare(render, row, every_cell);
         if (marked.first == marked.end) continue;
         const ViewCell* shown = &view_cell(render, 0, row);

@@ -177,7 +177,10 @@ void count_unmarked_changes(const Screen& screen) {
     if (s.presented != &screen || s.shown_cells.size() != std::size_t{screen.columns} * screen.rows)
         return;
     for (std::uint16_t row = 0; row < screen.rows; ++row) {
-        const platform::ColumnSpan marked = screen.changed[row];
+        // A present looks at no row outside the marked rows, whatever its mark says.
+        const bool row_marked = row >= screen.marked_rows.first && row < screen.marked_rows.end;
+        const platform::ColumnSpan marked =
+            row_marked ? screen.changed[row] : platform::ColumnSpan{0, 0};
         for (std::uint16_t column = 0; column < screen.columns; ++column) {
             if (column >= marked.first && column < marked.end) continue;
             // After a clear, the cells not marked since are the clear's blanks.
