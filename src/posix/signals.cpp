@@ -228,11 +228,15 @@ void release_break_key() {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
-    const timespec no_wait{};
-    bool dropped = false;
-    while (retry_interrupted([&] { return sigtimedwait(&interrupt, nullptr, &no_wait); }) > 0)
-        dropped = true;
-    if (dropped) send_leave_sequence_again();
+    // A blocked signal is pending at most once, and sigwait takes one that is pending at once.
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    if (sigismember(&pending, SIGINT) == 1) {
+        int taken = 0;
+        sigwait(&interrupt, &taken);
+        send_leave_sequence_again();
+    }
     sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
 }
 
