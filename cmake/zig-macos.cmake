@@ -15,5 +15,10 @@ set(OUTFLOW_ZIG
 # macOS 11, the first with Apple silicon and the oldest whose headers Zig 0.11 carries. Zig
 # links its own C++ run-time into the program, so the system's libc++ is not needed.
 set(CMAKE_CXX_COMPILER ${OUTFLOW_ZIG} c++ -target ${OUTFLOW_MACOS_ARCH}-macos.11.0)
+# The libraries are archived by Zig's own archiver, whose archives its linker reads whatever
+# the system's binutils write (those of Debian 13 write a symbol table it cannot read).
+set(CMAKE_CXX_ARCHIVE_CREATE "${OUTFLOW_ZIG} ar qc <TARGET> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "${OUTFLOW_ZIG} ar q <TARGET> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_FINISH "${OUTFLOW_ZIG} ranlib <TARGET>")
 # CMake's look at the libraries the compiler links by itself reports "failed" (Zig's linker
 # takes no -v): the build needs none of what it would find.
