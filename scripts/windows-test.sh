@@ -25,6 +25,13 @@ if ! grep -qF '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wineserver -w
 fi
+# Nor a crash dialog: with no display to show it on, wine's debugger would wait on it for ever
+# after a crash that nothing handles, which one test makes on purpose; the debugger then writes
+# its backtrace and the process ends.
+if ! grep -qF '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+fi
 # wineserver -k stops the server of $WINEPREFIX, and no other. A server already running there
 # (a run that was interrupted) serves this one too.
 trap 'wineserver -k 2>/dev/null || true' EXIT
