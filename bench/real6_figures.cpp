@@ -1,6 +1,8 @@
 #include "real6_figures.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "targets.h"
 
@@ -105,6 +107,20 @@ std::vector<Comparison> comparisons() {
     };
 }
 
+// Why a run failed, or nothing: Google Benchmark 1.8 renamed the fields (Debian 12 has 1.7,
+// Debian 13 1.9), so the one that exists is taken.
+template <typename Failed>
+auto failure_of(const Failed& run, int)
+    -> decltype(run.error_occurred, std::optional<std::string>{}) {
+    if (!run.error_occurred) return std::nullopt;
+    return run.error_message;
+}
+template <typename Failed>
+auto failure_of(const Failed& run, long) -> decltype(run.skipped, std::optional<std::string>{}) {
+    if (run.skipped == decltype(run.skipped){}) return std::nullopt;
+    return run.skip_message;
+}
+
 }  // namespace
 
 bool CollectingReporter::ReportContext(const Context& context) {
@@ -113,8 +129,8 @@ bool CollectingReporter::ReportContext(const Context& context) {
 
 void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.error_occurred) {
-            results_.errors.push_back(run.benchmark_name() + ": " + run.error_message);
+        if (const std::optional<std::string> failure = failure_of(run, 0)) {
+            results_.errors.push_back(run.benchmark_name() + ": " + *failure);
             continue;
         }
         if (run.run_type != Run::RT_Iteration) continue;
