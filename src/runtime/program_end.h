@@ -8,10 +8,8 @@
 // reported at `location`, the place right after the check.
 void io_check(CodeLocation location);
 
-// Ends the program with a run-time error and its one-line report. Kept out of line and out of
-// the hot code: the arithmetic that may call it is inlined into its callers, and the way out
-// would otherwise be inlined along with it.
-[[noreturn, gnu::noinline, gnu::cold]] void run_error(std::uint16_t code, CodeLocation location);
+// Ends the program with a run-time error and its one-line report.
+[[noreturn]] void run_error(std::uint16_t code, CodeLocation location);
 
 // Ends the program normally, without a report.
 [[noreturn]] void program_end(std::uint16_t code);

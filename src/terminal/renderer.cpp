@@ -167,9 +167,7 @@ std::uint8_t pen_to_change(const TerminalView& view, std::uint8_t attribute) {
     return static_cast<std::uint8_t>((attribute & ~blink_bit) | (view.pen & blink_bit));
 }
 
-// Out of line, so that set_pen, called for every cell drawn, is only its test where the
-// terminal's pen is already the one wanted, as along a run of text.
-[[gnu::noinline]] void change_pen(Render& render, std::uint8_t attribute) {
+void change_pen(Render& render, std::uint8_t attribute) {
     TerminalView& view = render.view;
     const Piece full = full_pen(attribute, view.colourless);
     if (!view.pen_known) {
@@ -284,9 +282,7 @@ void send_row_move(Render& render, const RowMove& move, std::uint16_t row, std::
     }
 }
 
-// Out of line for the same reason as change_pen: drawing a run, the cursor is where the next
-// cell goes.
-[[gnu::noinline]] void place_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
+void place_cursor(Render& render, std::uint16_t column, std::uint16_t row) {
     TerminalView& view = render.view;
     const Piece absolute = cursor_position(column, row);
     if (!view.cursor_known) {
