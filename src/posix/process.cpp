@@ -26,24 +26,31 @@ sigset_t set_of_write_failure_signals() {
 }
 
 // Takes back what a failed write raised while the signals were blocked, so that unblocking
-// them delivers nothing; a signal that was blocked already is left for its owner. Only a
-// signal found pending is waited for, so the wait returns at once.
+// them delivers nothing; a signal that was blocked already is left for its owner.
 void drop_raised(const sigset_t& blocked_before) {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    for (const int signal : write_failure_signals) {
-        if (sigismember(&blocked_before, signal) != 0 || sigismember(&pending, signal) == 0)
-            continue;
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        int taken = 0;
-        sigwait(&one, &taken);
-    }
+    for (const int signal : write_failure_signals)
+        if (sigismember(&blocked_before, signal) == 0) take_pending_signal(signal);
 }
 
 }  // namespace
+
+bool signal_pending(int signal) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    return sigismember(&pending, signal) == 1;
+}
+
+// A blocked signal is pending at most once, and sigwait takes one that is pending at once.
+bool take_pending_signal(int signal) {
+    if (!signal_pending(signal)) return false;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    int taken = 0;
+    sigwait(&one, &taken);
+    return true;
+}
 
 bool write_fully(int descriptor, const void* bytes, std::size_t count) {
     const auto write_some = [descriptor](const std::uint8_t* next, std::size_t left) {

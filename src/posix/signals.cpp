@@ -225,27 +225,16 @@ void hold_keyboard_signals() {
 
 // A press dropped here may have come after the settings went back, and thrown output away.
 void release_break_key() {
+    if (take_pending_signal(SIGINT)) send_leave_sequence_again();
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
-    // A blocked signal is pending at most once, and sigwait takes one that is pending at once.
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    if (sigismember(&pending, SIGINT) == 1) {
-        int taken = 0;
-        sigwait(&interrupt, &taken);
-        send_leave_sequence_again();
-    }
     sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
 }
 
 void mend_thrown_away_leave() {
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
     for (const int signal : keyboard_signals) {
-        if (sigismember(&pending, signal) != 1) continue;
+        if (!signal_pending(signal)) continue;
         send_leave_sequence_again();
         return;
     }

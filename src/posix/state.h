@@ -99,6 +99,11 @@ bool write_fully(int descriptor, const void* bytes, std::size_t count);
 // and the process ends as it was going to. Returns 0, or the errno of the write that failed.
 // Safe in a signal handler that blocks every signal.
 int write_quietly(int descriptor, const void* bytes, std::size_t count);
+// The signal, blocked, is waiting to be delivered. Safe in a signal handler.
+bool signal_pending(int signal);
+// Takes the signal, blocked, if it is waiting, so that unblocking it delivers nothing; true
+// when it was there. Never waits.
+bool take_pending_signal(int signal);
 // Standard output (1) or error (2), as write_quietly (terminal::Device).
 int write_standard(int stream, const std::uint8_t* bytes, std::size_t count);
 
